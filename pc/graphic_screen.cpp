@@ -1,0 +1,82 @@
+#include "pc/graphic_screen.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace pc {
+namespace {
+
+int nearestPixel(double coordinate) {
+  return static_cast<int>(std::lround(coordinate));
+}
+
+}  // namespace
+
+void GraphicScreen::reset() {
+  pixels_.fill(0);
+  textCells_.fill(TextCell{});
+  palette = kStandardPalette;
+  cursorColumn = 1;
+  cursorRow = 1;
+}
+
+void GraphicScreen::setPixel(int x, int y, std::uint8_t attribute) {
+  if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, attribute & 15);
+}
+
+void GraphicScreen::drawLine(double x1, double y1, double x2, double y2, std::uint8_t attribute) {
+  // Bresenham from the first point to the second; each point is clipped on its own, so a line
+  // running off the screen keeps the slope it would have on a larger one.
+  int x = nearestPixel(x1), y = nearestPixel(y1);
+  const int xEnd = nearestPixel(x2), yEnd = nearestPixel(y2);
+  const int dx = std::abs(xEnd - x), dy = -std::abs(yEnd - y);
+  const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
+  int error = dx + dy;
+  for (;;) {
+    setPixel(x, y, attribute);
+    if (x == xEnd && y == yEnd) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x += stepX;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y += stepY;
+    }
+  }
+}
+
+void GraphicScreen::drawBox(double x1, double y1, double x2, double y2, std::uint8_t attribute) {
+  drawLine(x1, y1, x2, y1, attribute);
+  drawLine(x2, y1, x2, y2, attribute);
+  drawLine(x2, y2, x1, y2, attribute);
+  drawLine(x1, y2, x1, y1, attribute);
+}
+
+void GraphicScreen::fillBox(double x1, double y1, double x2, double y2, std::uint8_t attribute) {
+  const int left = std::max(std::min(nearestPixel(x1), nearestPixel(x2)), 0);
+  const int right = std::min(std::max(nearestPixel(x1), nearestPixel(x2)), kWidth - 1);
+  const int top = std::max(std::min(nearestPixel(y1), nearestPixel(y2)), 0);
+  const int bottom = std::min(std::max(nearestPixel(y1), nearestPixel(y2)), kHeight - 1);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) plot(x, y, attribute & 15);
+  }
+}
+
+void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
+                                   std::uint8_t attribute, const Font& font) {
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  const std::uint8_t* glyph = font.glyph(character);
+  const int left = (column - 1) * kCellWidth, top = (row - 1) * kCellHeight;
+  for (int line = 0; line < kCellHeight; ++line) {
+    const std::uint8_t bits = line < font.height ? glyph[line] : 0;
+    for (int bit = 0; bit < kCellWidth; ++bit) {
+      plot(left + bit, top + line, (bits & (0x80 >> bit)) ? (attribute & 15) : 0);
+    }
+  }
+  textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};
+}
+
+}  // namespace pc

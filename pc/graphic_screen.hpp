@@ -1,0 +1,66 @@
+#pragma once
+// The 640x350 16-colour graphic screen: one attribute 0-15 per pixel, a palette mapping each
+// attribute to one of 64 colour values, lines and boxes clipped to the screen, and text painted
+// as 8x14 glyph cells on an 80x25 grid.
+
+#include <array>
+#include <cstdint>
+
+#include "pc/font.hpp"
+
+namespace pc {
+
+// The palette a mode switch sets: attributes 0-15 show these colour values.
+constexpr std::array<std::uint8_t, 16> kStandardPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                           56, 57, 58, 59, 60, 61, 62, 63};
+
+class GraphicScreen {
+ public:
+  static constexpr int kWidth = 640;
+  static constexpr int kHeight = 350;
+  static constexpr int kCellWidth = 8;
+  static constexpr int kCellHeight = 14;
+  static constexpr int kColumns = kWidth / kCellWidth;
+  static constexpr int kRows = kHeight / kCellHeight;
+
+  // What a text cell shows while no line or box has touched it since its glyph was painted.
+  struct TextCell {
+    bool intact = false;
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0;  // the text attribute it was painted in
+  };
+
+  // All pixels attribute 0, the standard palette, no text.
+  void reset();
+
+  std::uint8_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
+  void setPixel(int x, int y, std::uint8_t attribute);  // ignored off the screen
+
+  // Corners may be fractional (taken to the nearest pixel) and may lie off the screen.
+  void drawLine(double x1, double y1, double x2, double y2, std::uint8_t attribute);
+  void drawBox(double x1, double y1, double x2, double y2, std::uint8_t attribute);
+  void fillBox(double x1, double y1, double x2, double y2, std::uint8_t attribute);
+
+  // Paints the whole cell: glyph pixels in `attribute`, the rest in attribute 0.
+  void paintCharacter(int column, int row, std::uint8_t character, std::uint8_t attribute,
+                      const Font& font);
+  const TextCell& textCell(int column, int row) const {
+    return textCells_[(row - 1) * kColumns + (column - 1)];
+  }
+
+  std::array<std::uint8_t, 16> palette = kStandardPalette;
+  // Text cursor and the attribute text is drawn in.
+  int cursorColumn = 1;
+  int cursorRow = 1;
+  std::uint8_t textAttribute = 15;
+
+ private:
+  void plot(int x, int y, std::uint8_t attribute) {
+    pixels_[y * kWidth + x] = attribute;
+    textCells_[(y / kCellHeight) * kColumns + x / kCellWidth].intact = false;
+  }
+  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+  std::array<TextCell, kColumns * kRows> textCells_{};
+};
+
+}  // namespace pc

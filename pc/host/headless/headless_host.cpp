@@ -1,0 +1,86 @@
+#include "pc/host/headless/headless_host.hpp"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+// How long the program may wait with nothing left to deliver before the test is told.
+constexpr std::uint64_t kIdleLimitMs = 10ull * 60 * 1000;
+
+}  // namespace
+
+void HeadlessHost::scriptKey(std::uint8_t code, std::uint64_t atMs) {
+  script_.push_back({atMs, Scripted::Kind::key, code});
+}
+
+void HeadlessHost::scriptExtendedKey(std::uint8_t scanCode, std::uint64_t atMs) {
+  script_.push_back({atMs, Scripted::Kind::extended, scanCode});
+}
+
+void HeadlessHost::scriptBreak(std::uint64_t atMs) {
+  script_.push_back({atMs, Scripted::Kind::ctrlBreak, 0});
+}
+
+void HeadlessHost::deliverDue() {
+  while (!script_.empty() && script_.front().atMs <= nowMs_) {
+    const Scripted next = script_.front();
+    script_.pop_front();
+    idleMs_ = 0;
+    switch (next.kind) {
+      case Scripted::Kind::key:
+        machine_.keyboard.pushKey(next.code);
+        break;
+      case Scripted::Kind::extended:
+        machine_.keyboard.pushExtended(next.code);
+        break;
+      case Scripted::Kind::ctrlBreak:
+        breakNoted_ = true;
+        break;
+    }
+  }
+}
+
+void HeadlessHost::presentFrame() {
+  ++frames;
+  if (onFrame) onFrame();
+}
+
+void HeadlessHost::pollInput(int waitMs) {
+  deliverDue();
+  if (!machine_.keyboard.empty() || breakNoted_ || waitMs <= 0) return;
+  if (script_.empty()) {
+    idleMs_ += static_cast<std::uint64_t>(waitMs);
+    if (idleMs_ > kIdleLimitMs) throw InputExhausted();
+    nowMs_ += static_cast<std::uint64_t>(waitMs);
+    return;
+  }
+  nowMs_ = std::min(nowMs_ + static_cast<std::uint64_t>(waitMs), script_.front().atMs);
+  deliverDue();
+}
+
+void HeadlessHost::delayMs(unsigned milliseconds) {
+  nowMs_ += milliseconds;
+  deliverDue();
+}
+
+void HeadlessHost::toneOn(unsigned frequencyHz) {
+  if (toneSounding_) toneOff();
+  tones.push_back({frequencyHz, nowMs_, 0});
+  toneSounding_ = true;
+}
+
+void HeadlessHost::toneOff() {
+  if (!toneSounding_) return;
+  tones.back().lengthMs = nowMs_ - tones.back().startMs;
+  toneSounding_ = false;
+}
+
+bool HeadlessHost::takeBreak() {
+  deliverDue();
+  const bool noted = breakNoted_;
+  breakNoted_ = false;
+  return noted;
+}
+
+}  // namespace pc

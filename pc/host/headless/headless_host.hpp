@@ -1,0 +1,69 @@
+#pragma once
+// A host for tests: a virtual clock, keys scripted at virtual times, a log of tones and a count
+// of bells and presented frames. Nothing real is waited for.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "pc/host/host.hpp"
+#include "pc/machine.hpp"
+
+namespace pc {
+
+struct ToneRecord {
+  unsigned frequencyHz = 0;
+  std::uint64_t startMs = 0;
+  std::uint64_t lengthMs = 0;
+  bool operator==(const ToneRecord&) const = default;
+};
+
+// Raised when the program waits for input that the test never scripted.
+struct InputExhausted : std::runtime_error {
+  InputExhausted() : std::runtime_error("waiting for a key, but no more keys are scripted") {}
+};
+
+class HeadlessHost : public Host {
+ public:
+  explicit HeadlessHost(Machine& machine) : machine_(machine) {}
+
+  // Keys reach the keyboard buffer once the virtual clock reaches atMs.
+  void scriptKey(std::uint8_t code, std::uint64_t atMs = 0);
+  void scriptExtendedKey(std::uint8_t scanCode, std::uint64_t atMs = 0);
+  void scriptBreak(std::uint64_t atMs = 0);
+  // Called after every presented frame, for tests that look at each one.
+  std::function<void()> onFrame;
+
+  void displayChanged() override {}
+  void presentFrame() override;
+  void pollInput(int waitMs) override;
+  void delayMs(unsigned milliseconds) override;
+  std::uint64_t nowMs() override { return nowMs_; }
+  void toneOn(unsigned frequencyHz) override;
+  void toneOff() override;
+  void bell() override { ++bells; }
+  bool takeBreak() override;
+
+  std::vector<ToneRecord> tones;
+  int bells = 0;
+  int frames = 0;
+
+ private:
+  struct Scripted {
+    std::uint64_t atMs;
+    enum class Kind { key, extended, ctrlBreak } kind;
+    std::uint8_t code;
+  };
+  void deliverDue();
+
+  Machine& machine_;
+  std::deque<Scripted> script_;
+  std::uint64_t nowMs_ = 0;
+  std::uint64_t idleMs_ = 0;
+  bool breakNoted_ = false;
+  bool toneSounding_ = false;
+};
+
+}  // namespace pc

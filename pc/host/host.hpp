@@ -1,0 +1,34 @@
+#pragma once
+// What the platform services need from the world outside the PC model: showing the display,
+// input, time, sound. The terminal host is the real one; the headless host serves tests.
+
+#include <cstdint>
+
+namespace pc {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The display changed; show it if a frame is due (at most about 60 a second).
+  virtual void displayChanged() = 0;
+  // Show the display now, first waiting until a frame interval has passed since the last one,
+  // so that a sequence of drawing steps is seen one frame each.
+  virtual void presentFrame() = 0;
+  // Moves pending input into the machine's keyboard buffer. When none is pending, shows the
+  // display and waits up to waitMs for some.
+  virtual void pollInput(int waitMs) = 0;
+  // Shows the display, then returns after the given time on the monotonic clock.
+  virtual void delayMs(unsigned milliseconds) = 0;
+  virtual std::uint64_t nowMs() = 0;
+
+  virtual void toneOn(unsigned frequencyHz) = 0;
+  virtual void toneOff() = 0;
+  virtual void bell() = 0;
+
+  // True once for each Ctrl+Break noted since the last call (hosts that treat Ctrl+C as
+  // Ctrl+Break rather than as the key code 3).
+  virtual bool takeBreak() = 0;
+};
+
+}  // namespace pc
