@@ -79,4 +79,13 @@ void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
   textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};
 }
 
+void GraphicScreen::scrollTextRows(int top, int bottom) {
+  const auto rowStart = [&](int row) { return pixels_.begin() + (row - 1) * kCellHeight * kWidth; };
+  std::copy(rowStart(top + 1), rowStart(bottom + 1), rowStart(top));
+  std::fill(rowStart(bottom), rowStart(bottom + 1), 0);
+  const auto cellStart = [&](int row) { return textCells_.begin() + (row - 1) * kColumns; };
+  std::copy(cellStart(top + 1), cellStart(bottom + 1), cellStart(top));
+  std::fill(cellStart(bottom), cellStart(bottom + 1), TextCell{});
+}
+
 }  // namespace pc

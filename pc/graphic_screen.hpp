@@ -44,6 +44,8 @@ class GraphicScreen {
   // Paints the whole cell: glyph pixels in `attribute`, the rest in attribute 0.
   void paintCharacter(int column, int row, std::uint8_t character, std::uint8_t attribute,
                       const Font& font);
+  // Text rows top+1..bottom move up one row; row bottom becomes attribute 0.
+  void scrollTextRows(int top, int bottom);
   const TextCell& textCell(int column, int row) const {
     return textCells_[(row - 1) * kColumns + (column - 1)];
   }

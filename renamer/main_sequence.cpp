@@ -1,0 +1,46 @@
+#include "pc/pc.hpp"
+#include "renamer/platform/commands.hpp"
+#include "renamer/platform/error_report.hpp"
+#include "renamer/platform/keyboard.hpp"
+#include "renamer/platform/screen.hpp"
+#include "renamer/stages.hpp"
+
+namespace renamer {
+
+void showTitleScreen() {
+  clearScreen();
+  setColours(4);
+  printLine("                  MOBLAT v.01b  - free from Quenmark, 1994");
+  printLine("");
+  printLine("");
+  printLine("");
+  printLine("Any Key to Continue...");
+  while (pollKey().empty()) {
+  }
+}
+
+void runPreparationCommands() {
+  clearScreen();
+  moveCursor(2, 5);
+  printLine("Pelort");
+  moveCursor(3, 5);
+  printLine("Loading directory.. One moment please");
+  runCommand("del QAMBIT.SEQ");
+  runCommand("del QAMBIT2.SEQ");
+  runCommand("del *.diz");
+  runCommand("ren *.lha *.lzh");
+  runCommand("dir *.lzh>qambit.seq");
+}
+
+void runRenamer() {
+  showTitleScreen();
+  runPreparationCommands();
+  drawTitleFrame();
+  readListing();
+  playOpeningAnimation();
+  const Answer answer = confirmFirstPage();
+  if (answer == Answer::proceed) processArchives();
+  endProgram();
+}
+
+}  // namespace renamer

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace renamer {
+
+// Hands the line to the command interpreter and waits until it ends. What the command prints goes
+// onto the screen from the cursor on; its success or failure is not reported back.
+void runCommand(std::string_view commandLine);
+
+}  // namespace renamer

@@ -1,0 +1,40 @@
+#include "renamer/platform/error_report.hpp"
+
+#include "pc/pc.hpp"
+#include "renamer/platform/keyboard.hpp"
+#include "renamer/platform/screen.hpp"
+#include "renamer/platform/text_files.hpp"
+
+namespace renamer {
+namespace {
+
+// Closes the files and brings the display back to the text screen the program started in.
+void restore() {
+  closeAllFiles();
+  if (screenMode() != ScreenMode::text) setScreenMode(ScreenMode::text);
+}
+
+}  // namespace
+
+void reportError(std::string_view message) {
+  pc::Machine& machine = pc::machine();
+  const int column = machine.mode == pc::VideoMode::graphic ? machine.graphic.cursorColumn
+                                                            : machine.text.cursorColumn;
+  if (column != 1) printLine("");
+  printLine(message);
+  // Keys typed before the message was shown do not answer it.
+  pc::host().pollInput(0);
+  machine.keyboard.clear();
+  while (pollKey().empty()) {
+  }
+  restore();
+  // A failure must not look like success to whoever started the program.
+  throw pc::ProgramExit{1};
+}
+
+void endProgram() {
+  restore();
+  throw pc::ProgramExit{0};
+}
+
+}  // namespace renamer

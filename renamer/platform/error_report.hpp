@@ -1,0 +1,21 @@
+#pragma once
+// The platform's error report: the message on the screen, a key wait, then the program ends with
+// its files closed and the display back in its starting mode. A failure ends with status 1.
+
+#include <string_view>
+
+namespace renamer {
+
+inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view kFileNotFound = "File not found";
+inline constexpr std::string_view kInputPastEnd = "Input past end";
+inline constexpr std::string_view kPathFileAccessError = "Path/File access error";
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
+
+[[noreturn]] void reportError(std::string_view message);
+
+// Closes every open file; switches a display no longer in its starting mode back to it (which
+// clears it); ends the program with exit status 0.
+[[noreturn]] void endProgram();
+
+}  // namespace renamer

@@ -1,0 +1,172 @@
+#include "renamer/platform/screen.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "pc/pc.hpp"
+#include "renamer/platform/error_report.hpp"
+
+namespace renamer {
+namespace {
+
+constexpr int kLastScrollingRow = 24;
+
+// A character written into column 80 leaves the cursor past the row's end; the next character
+// (or a line end) takes it to the next row, so a full row gets one line end, not two.
+bool pendingWrap = false;
+
+int whole(float value) {
+  return static_cast<int>(std::lround(value));
+}
+
+int wholeIn(float value, int lowest, int highest) {
+  const int number = whole(value);
+  if (!std::isfinite(value) || number < lowest || number > highest) {
+    reportError(kIllegalFunctionCall);
+  }
+  return number;
+}
+
+bool graphic() {
+  return pc::machine().mode == pc::VideoMode::graphic;
+}
+
+int& cursorColumn() {
+  return graphic() ? pc::machine().graphic.cursorColumn : pc::machine().text.cursorColumn;
+}
+int& cursorRow() {
+  return graphic() ? pc::machine().graphic.cursorRow : pc::machine().text.cursorRow;
+}
+
+void lineEnd() {
+  pendingWrap = false;
+  cursorColumn() = 1;
+  if (cursorRow() < kLastScrollingRow) {
+    ++cursorRow();
+    return;
+  }
+  pc::Machine& machine = pc::machine();
+  if (graphic()) {
+    machine.graphic.scrollTextRows(1, kLastScrollingRow);
+  } else {
+    machine.text.scrollUp(1, kLastScrollingRow, machine.text.currentAttribute);
+  }
+  cursorRow() = kLastScrollingRow;
+}
+
+void writeCharacter(std::uint8_t character) {
+  if (pendingWrap) lineEnd();
+  pc::Machine& machine = pc::machine();
+  if (graphic()) {
+    machine.graphic.paintCharacter(cursorColumn(), cursorRow(), character,
+                                   machine.graphic.textAttribute, pc::builtinFont8x14());
+  } else {
+    machine.text.at(cursorColumn(), cursorRow()) = {character, machine.text.currentAttribute};
+  }
+  if (cursorColumn() == pc::TextScreen::kColumns) {
+    pendingWrap = true;
+  } else {
+    ++cursorColumn();
+  }
+}
+
+std::uint8_t drawingAttribute(float attribute) {
+  if (!graphic()) reportError(kIllegalFunctionCall);
+  return static_cast<std::uint8_t>(wholeIn(attribute, 0, 15));
+}
+
+}  // namespace
+
+void setScreenMode(ScreenMode mode) {
+  pc::Machine& machine = pc::machine();
+  if (mode == ScreenMode::graphic) {
+    machine.setGraphicMode();
+  } else {
+    machine.setTextMode();
+  }
+  pendingWrap = false;
+  pc::host().displayChanged();
+}
+
+ScreenMode screenMode() {
+  return graphic() ? ScreenMode::graphic : ScreenMode::text;
+}
+
+void clearScreen() {
+  pc::Machine& machine = pc::machine();
+  if (graphic()) {
+    machine.graphic.fillBox(0, 0, pc::GraphicScreen::kWidth - 1, pc::GraphicScreen::kHeight - 1, 0);
+  } else {
+    machine.text.fill(machine.text.currentAttribute);
+  }
+  cursorColumn() = 1;
+  cursorRow() = 1;
+  pendingWrap = false;
+  pc::host().displayChanged();
+}
+
+void setColours(std::optional<float> foreground, std::optional<float> background) {
+  pc::Machine& machine = pc::machine();
+  if (graphic()) {
+    if (foreground)
+      machine.graphic.textAttribute = static_cast<std::uint8_t>(wholeIn(*foreground, 0, 15));
+    if (background)
+      machine.graphic.palette[0] = static_cast<std::uint8_t>(wholeIn(*background, 0, 63));
+  } else {
+    std::uint8_t& attribute = machine.text.currentAttribute;
+    if (foreground) {
+      const int colour = wholeIn(*foreground, 0, 31);
+      attribute = static_cast<std::uint8_t>((attribute & 0x70) | (colour & 15) |
+                                            (colour >= 16 ? pc::kBlinkBit : 0));
+    }
+    if (background) {
+      const int colour = wholeIn(*background, 0, 7);
+      attribute = static_cast<std::uint8_t>((attribute & 0x8F) | (colour << 4));
+    }
+  }
+  pc::host().displayChanged();
+}
+
+void moveCursor(float row, float column) {
+  const int newRow = wholeIn(row, 1, pc::TextScreen::kRows);
+  const int newColumn = wholeIn(column, 1, pc::TextScreen::kColumns);
+  cursorRow() = newRow;
+  cursorColumn() = newColumn;
+  pendingWrap = false;
+}
+
+void printText(std::string_view text) {
+  for (const char character : text) writeCharacter(static_cast<std::uint8_t>(character));
+  pc::host().displayChanged();
+}
+
+void printLine(std::string_view text) {
+  for (const char character : text) writeCharacter(static_cast<std::uint8_t>(character));
+  lineEnd();
+  pc::host().displayChanged();
+}
+
+void setPaletteEntry(float attribute, float colourValue) {
+  const std::uint8_t entry = drawingAttribute(attribute);
+  pc::machine().graphic.palette[entry] = static_cast<std::uint8_t>(wholeIn(colourValue, 0, 63));
+  pc::host().displayChanged();
+}
+
+void drawLine(float x1, float y1, float x2, float y2, float attribute) {
+  pc::machine().graphic.drawLine(x1, y1, x2, y2, drawingAttribute(attribute));
+  pc::host().displayChanged();
+}
+
+void drawBox(float x1, float y1, float x2, float y2, float attribute) {
+  pc::machine().graphic.drawBox(x1, y1, x2, y2, drawingAttribute(attribute));
+  pc::host().displayChanged();
+}
+
+void fillBox(float x1, float y1, float x2, float y2, float attribute) {
+  pc::machine().graphic.fillBox(x1, y1, x2, y2, drawingAttribute(attribute));
+  // Each fill completes a picture (a panel, a frame of the opening animation): it is shown as
+  // a frame of its own, so the animation is seen to grow.
+  pc::host().presentFrame();
+}
+
+}  // namespace renamer

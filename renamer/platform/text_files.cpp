@@ -1,0 +1,126 @@
+#include "renamer/platform/text_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "renamer/platform/error_report.hpp"
+#include "renamer/platform/text.hpp"
+
+namespace renamer {
+namespace {
+
+struct OpenFile {
+  std::FILE* stream = nullptr;
+  bool reading = false;
+};
+
+std::map<FileNumber, OpenFile> openFiles;
+FileNumber nextFileNumber = 1;
+
+// The name of the entry in the current directory that equals `name` without regard to case;
+// an exact match is preferred.
+std::optional<std::string> existingName(std::string_view name) {
+  DIR* directory = opendir(".");
+  if (directory == nullptr) return std::nullopt;
+  std::optional<std::string> found;
+  const std::string wanted = upperCase(name);
+  while (const dirent* entry = readdir(directory)) {
+    const std::string candidate = entry->d_name;
+    if (candidate == name) {
+      found = candidate;
+      break;
+    }
+    if (!found && upperCase(candidate) == wanted) found = candidate;
+  }
+  closedir(directory);
+  return found;
+}
+
+bool validName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+FileNumber open(std::string_view name, bool reading) {
+  if (!validName(name)) reportError(kFileNotFound);
+  const std::optional<std::string> hostName = existingName(name);
+  if (reading && !hostName) reportError(kFileNotFound);
+  const std::string path = hostName.value_or(std::string(name));
+  // Never through a symbolic link: the work files belong to this directory.
+  const int flags = reading ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
+  const int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) reportError(errno == ENOENT ? kFileNotFound : kPathFileAccessError);
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(descriptor);
+    reportError(kPathFileAccessError);
+  }
+  std::FILE* stream = fdopen(descriptor, reading ? "rb" : "ab");
+  if (stream == nullptr) {
+    ::close(descriptor);
+    reportError(kPathFileAccessError);
+  }
+  const FileNumber number = nextFileNumber++;
+  openFiles[number] = OpenFile{stream, reading};
+  return number;
+}
+
+OpenFile& fileFor(FileNumber file, bool reading) {
+  const auto found = openFiles.find(file);
+  if (found == openFiles.end() || found->second.reading != reading) {
+    reportError(kPathFileAccessError);
+  }
+  return found->second;
+}
+
+}  // namespace
+
+FileNumber openForReading(std::string_view name) {
+  return open(name, true);
+}
+
+FileNumber openForAppending(std::string_view name) {
+  return open(name, false);
+}
+
+std::string readLine(FileNumber file) {
+  std::FILE* stream = fileFor(file, true).stream;
+  if (atEndOfFile(file)) reportError(kInputPastEnd);
+  std::string line;
+  int character = 0;
+  while ((character = std::getc(stream)) != EOF && character != '\r') {
+    if (character != 0) line += static_cast<char>(character);
+  }
+  if (character == '\r') {
+    const int next = std::getc(stream);
+    if (next != '\n' && next != EOF) std::ungetc(next, stream);
+  }
+  return line;
+}
+
+void writeLine(FileNumber file, std::string_view text) {
+  std::FILE* stream = fileFor(file, false).stream;
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fputs("\r\n", stream);
+}
+
+bool atEndOfFile(FileNumber file) {
+  std::FILE* stream = fileFor(file, true).stream;
+  const int next = std::getc(stream);
+  if (next == EOF) return true;
+  std::ungetc(next, stream);
+  return false;
+}
+
+void closeAllFiles() {
+  for (auto& [number, file] : openFiles) std::fclose(file.stream);
+  openFiles.clear();
+}
+
+}  // namespace renamer

@@ -1,0 +1,25 @@
+#pragma once
+// Sequential text files in the current directory. Names are matched without regard to case, so
+// "qambit2.seq" and "QAMBIT2.SEQ" reach one file.
+
+#include <string>
+#include <string_view>
+
+namespace renamer {
+
+using FileNumber = int;
+
+// A missing file is a file-not-found error.
+FileNumber openForReading(std::string_view name);
+// Opens for writing at the end; a missing file is created empty.
+FileNumber openForAppending(std::string_view name);
+// The characters up to the next carriage return, without it; a line feed right after it is
+// consumed too; bytes 0 are dropped. Reading past the end is an error.
+std::string readLine(FileNumber file);
+// The text, then carriage return and line feed.
+void writeLine(FileNumber file, std::string_view text);
+bool atEndOfFile(FileNumber file);
+// Closes every open file, writing out buffered output first.
+void closeAllFiles();
+
+}  // namespace renamer
