@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running the programs need, if missing.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config          # compiler and build
+  libgtest-dev libgmock-dev                 # unit tests
+  liblhasa-dev                              # LZH decoding for the archiver
+  libvterm-dev                              # terminal emulation in end-to-end tests
+  libasound2-dev                            # speaker sound
+  libpng-dev zlib1g-dev                     # screen pictures; reading the console fonts
+  console-setup-linux                       # the VGA console fonts the built-in fonts come from
+  groff-base man-db                         # checking the manual pages
+  dpkg-dev file                             # building the Debian package
+  jlha-utils lhasa                          # making LZH fixtures; the benchmark's comparison loop
+  python3                                   # benchmark scripts
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  as_root=(sudo)
+else
+  echo "install-deps: these packages are missing and installing them needs root (or sudo): ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+"${as_root[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
+  "${missing[@]}"
