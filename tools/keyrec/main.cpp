@@ -1,0 +1,166 @@
+// keyrec: compiles typed-document recordings, appends them to the player and prints them back.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/keyrec/file_io.hpp"
+#include "tools/keyrec/program_file.hpp"
+#include "tools/keyrec/record.hpp"
+#include "tools/keyrec/recording_error.hpp"
+#include "tools/keyrec/source_compiler.hpp"
+#include "tools/keyrec/source_writer.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitBadInput = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kUsage = R"(Usage:
+  keyrec compile SOURCE -o RECORDS
+  keyrec append PLAYER SOURCE -o OUTPUT
+  keyrec dump PROGRAM [-o SOURCE]
+  keyrec --help
+
+  compile  turns a recording source into the player's 2-byte records.
+  append   writes a copy of PLAYER with the compiled records and the 4-byte
+           trailer holding their length appended; OUTPUT gets PLAYER's mode.
+  dump     prints the recording at the end of PROGRAM (a player with a
+           recording appended) as source; compiling it gives the same records.
+
+A source has one directive a line:
+  attr 11 | attr yellow | attr magenta on lightgrey [blink]
+  text "typed characters"   (escapes: \" \\ \xNN)
+  enter [N]   back [N]   key Left [N] | key 75 [N]   end   raw CODE
+  # comment
+Key names: Left Right Up Down Home End CtrlPgUp CtrlPgDn Ins Del CtrlEnd
+CtrlHome AltY AltI. The format is described in docs/recording-source.md.
+)";
+
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CommandLine {
+  std::string command;
+  std::vector<std::string> operands;
+  std::optional<std::string> output;
+};
+
+CommandLine parseCommandLine(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-o") {
+      if (i + 1 == argc) throw UsageError("-o needs a file name");
+      if (line.output) throw UsageError("-o given twice");
+      line.output = argv[++i];
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      throw UsageError("unknown option " + std::string(argument));
+    } else if (line.command.empty()) {
+      line.command = argument;
+    } else {
+      line.operands.emplace_back(argument);
+    }
+  }
+  return line;
+}
+
+void expectOperands(const CommandLine& line, std::size_t count, bool outputRequired) {
+  if (line.operands.size() != count) {
+    throw UsageError(line.command + " takes " + std::to_string(count) + " file name(s)");
+  }
+  if (outputRequired && !line.output) throw UsageError(line.command + " needs -o OUTPUT");
+}
+
+std::vector<std::uint8_t> compileSourceFile(const fs::path& sourcePath) {
+  const std::vector<std::uint8_t> text = keyrec::readWholeFile(sourcePath);
+  try {
+    return keyrec::recordBytes(keyrec::compileSource(
+        std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
+  } catch (const keyrec::SourceError& error) {
+    throw keyrec::RecordingError(sourcePath.string() + ":" + std::to_string(error.lineNumber()) +
+                                 ": " + error.detail());
+  }
+}
+
+void runCompile(const CommandLine& line) {
+  expectOperands(line, 1, true);
+  keyrec::writeWholeFile(*line.output, compileSourceFile(line.operands[0]));
+}
+
+void runAppend(const CommandLine& line) {
+  expectOperands(line, 2, true);
+  const fs::path playerPath = line.operands[0];
+  const std::vector<std::uint8_t> player = keyrec::readWholeFile(playerPath);
+  const std::vector<std::uint8_t> records = compileSourceFile(line.operands[1]);
+  const fs::path outputPath = *line.output;
+  keyrec::writeWholeFile(outputPath, keyrec::appendRecording(player, records));
+  fs::permissions(outputPath, fs::status(playerPath).permissions(), fs::perm_options::replace);
+}
+
+void runDump(const CommandLine& line) {
+  expectOperands(line, 1, false);
+  const fs::path programPath = line.operands[0];
+  const std::vector<std::uint8_t> file = keyrec::readWholeFile(programPath);
+  std::vector<keyrec::Record> records;
+  try {
+    records = keyrec::recordsFromBytes(keyrec::recordingOfProgram(file));
+  } catch (const keyrec::RecordingError& error) {
+    throw keyrec::RecordingError(programPath.string() + ": " + error.what());
+  }
+  const std::string source = "# Recording of " + programPath.filename().string() + ": " +
+                             std::to_string(records.size()) + " records.\n" +
+                             keyrec::writeSource(records);
+  if (line.output) {
+    keyrec::writeWholeFile(*line.output, std::vector<std::uint8_t>(source.begin(), source.end()));
+  } else {
+    std::cout << source << std::flush;
+    if (!std::cout) throw keyrec::RecordingError("cannot write to the standard output");
+  }
+}
+
+int run(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  const CommandLine line = parseCommandLine(argc, argv);
+  if (line.command == "compile") {
+    runCompile(line);
+  } else if (line.command == "append") {
+    runAppend(line);
+  } else if (line.command == "dump") {
+    runDump(line);
+  } else if (line.command.empty()) {
+    throw UsageError("no command given");
+  } else {
+    throw UsageError("unknown command '" + line.command + "'");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const UsageError& error) {
+    std::cerr << "keyrec: " << error.what() << "\nTry 'keyrec --help'.\n";
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    std::cerr << "keyrec: " << error.what() << "\n";
+    return kExitBadInput;
+  }
+}
