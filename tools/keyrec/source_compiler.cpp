@@ -117,8 +117,9 @@ class SourceCompiler {
   }
 
   void pressKey(const std::vector<SourceToken>& arguments) {
-    if (arguments.empty() || arguments.size() > 2)
+    if (arguments.empty() || arguments.size() > 2) {
       fail("key needs a key name or scan code, and optionally a count");
+    }
     const std::string& key = word(arguments[0], "key");
     std::uint8_t scanCode = 0;
     if (const auto named = scanCodeOfKeyName(key)) {
