@@ -1,0 +1,57 @@
+#include "renamer/platform/command/command_interpreter.hpp"
+
+#include <exception>
+
+#include "renamer/platform/command/command_line.hpp"
+#include "renamer/platform/command/commands.hpp"
+#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/messages.hpp"
+
+namespace renamer {
+namespace {
+
+using BuiltIn = std::string (*)(const std::vector<std::string>&);
+
+BuiltIn findBuiltIn(std::string_view commandWord) {
+  using namespace command;
+  const std::string name = upperAscii(commandWord);
+  if (name == "DEL" || name == "ERASE") return deleteFiles;
+  if (name == "REN" || name == "RENAME") return renameFiles;
+  if (name == "DIR") return listDirectory;
+  if (name == "LHA") return runArchiver;
+  return nullptr;
+}
+
+std::string interpret(std::string_view commandLine) {
+  using namespace command;
+  const CommandLine parsed = parseCommandLine(commandLine);
+  std::string printed;
+  if (!parsed.errorLine.empty()) {
+    addLine(printed, parsed.errorLine);
+    return printed;
+  }
+  if (parsed.words.empty() && !parsed.redirection) return printed;
+  const BuiltIn builtIn = parsed.words.empty() ? nullptr : findBuiltIn(parsed.words.front());
+  if (builtIn == nullptr) {
+    addLine(printed, kBadCommand);  // on the screen, and no output file is made
+    return printed;
+  }
+  printed = builtIn({parsed.words.begin() + 1, parsed.words.end()});
+  if (parsed.redirection) return writeRedirectedOutput(*parsed.redirection, printed);
+  return printed;
+}
+
+}  // namespace
+
+std::string interpretCommand(std::string_view commandLine) {
+  // The renamer relies on every line returning; a failure becomes one printed line.
+  try {
+    return interpret(commandLine);
+  } catch (const std::exception& failure) {
+    return std::string("Command failed: ") + failure.what() + "\r\n";
+  } catch (...) {
+    return "Command failed\r\n";
+  }
+}
+
+}  // namespace renamer
