@@ -49,6 +49,11 @@ void HeadlessHost::presentFrame() {
 void HeadlessHost::pollInput(int waitMs) {
   deliverDue();
   if (!machine_.keyboard.empty() || breakNoted_ || waitMs <= 0) return;
+  if (onWait) {
+    onWait();
+    deliverDue();
+    if (!machine_.keyboard.empty() || breakNoted_) return;
+  }
   if (script_.empty()) {
     idleMs_ += static_cast<std::uint64_t>(waitMs);
     if (idleMs_ > kIdleLimitMs) throw InputExhausted();

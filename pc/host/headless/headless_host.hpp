@@ -35,6 +35,10 @@ class HeadlessHost : public Host {
   void scriptBreak(std::uint64_t atMs = 0);
   // Called after every presented frame, for tests that look at each one.
   std::function<void()> onFrame;
+  // Called when the program polls for input, finds none and would wait: the screen then shows
+  // what the program waits on. It may script keys or push them into the keyboard buffer; those
+  // that are due are taken by the same poll.
+  std::function<void()> onWait;
 
   void displayChanged() override {}
   void presentFrame() override;
