@@ -1,0 +1,91 @@
+#include "player/main_sequence.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+#include "pc/pc.hpp"
+#include "player/display_control.hpp"
+#include "player/keystroke_interpreter.hpp"
+#include "player/platform/console.hpp"
+#include "player/platform/keyboard.hpp"
+#include "player/player_state.hpp"
+#include "player/recording.hpp"
+
+namespace player {
+namespace {
+
+constexpr std::uint8_t kEscape = 27;
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kBlue = 1;
+constexpr std::uint8_t kWhite = 15;
+constexpr std::uint8_t kLightGreyOnBlack = 7;
+constexpr int kPromptRow = 25;
+
+constexpr std::string_view kEndPrompt = "                               Press any key...";
+constexpr std::string_view kClosingLine = "QUENMARK 555-010-0199!";
+
+void startUp() {
+  startConsole();
+  setBackground(kBlack);
+  clearConsole();
+  setCursorShape(kNormalCursorEnd, kNormalCursorStart);
+  insertMode = false;
+  stepDelay = kSlowestStepDelayMs;
+  openRecording();
+  installStoredFont();
+}
+
+// The speed keys "1" (slowest) to "9" step by 12 ms; "0" removes the wait.
+void applySpeedKey(std::uint8_t key) {
+  if (key >= '1' && key <= '9') {
+    stepDelay = static_cast<std::uint16_t>((58 - key) * 12);
+  } else if (key == '0') {
+    stepDelay = 0;
+  }
+}
+
+// One cycle after the other until the end record or the viewer's Esc; the Esc acts only after
+// the record of the cycle it was taken in.
+void playbackLoop() {
+  for (;;) {
+    userKey = kNoKey;
+    if (keyAvailable()) userKey = readKey();
+    applySpeedKey(userKey);
+    if (playRecord() == PlaybackStep::stopPlayback) return;
+    if (userKey == kEscape) return;
+  }
+}
+
+void endPrompt() {
+  gotoCell(1, kPromptRow);
+  setBackground(kBlue);
+  setForeground(kWhite);
+  putText(kEndPrompt);
+  clearToLineEnd();
+  // Keys typed during playback do not answer the prompt.
+  while (keyAvailable()) readKey();
+  hideCursor();
+  readKey();
+}
+
+[[noreturn]] void commonEnd() {
+  restoreTextMode();
+  setAttribute(kLightGreyOnBlack);
+  setCursorShape(kNormalCursorEnd, kNormalCursorStart);
+  clearConsole();
+  putText(kClosingLine);
+  newLine();
+  checkFileOperation(closeFile(), kCloseSite);
+  throw pc::ProgramExit{0};
+}
+
+}  // namespace
+
+void runPlayer() {
+  startUp();
+  playbackLoop();
+  if (userKey != kEscape) endPrompt();
+  commonEnd();
+}
+
+}  // namespace player

@@ -1,0 +1,168 @@
+#include "player/platform/console.hpp"
+
+#include "pc/pc.hpp"
+
+namespace player {
+namespace {
+
+constexpr int kColumns = pc::TextScreen::kColumns;
+constexpr int kRows = pc::TextScreen::kRows;
+constexpr int kCtrlBreakStatus = 255;
+
+pc::TextScreen& screen() {
+  return pc::machine().text;
+}
+
+void scrollWholeScreen() {
+  pc::TextScreen& text = screen();
+  text.scrollUp(1, kRows, text.currentAttribute);
+}
+
+void lineFeed() {
+  pc::TextScreen& text = screen();
+  if (text.cursorRow < kRows) {
+    ++text.cursorRow;
+  } else {
+    scrollWholeScreen();
+  }
+}
+
+// putChar without the Ctrl+Break check, so that the stop itself can write through it.
+void outputCharacter(std::uint8_t code) {
+  pc::TextScreen& text = screen();
+  switch (code) {
+    case 7:
+      pc::host().bell();
+      return;
+    case 8:
+      if (text.cursorColumn > 1) --text.cursorColumn;
+      break;
+    case 10:
+      lineFeed();
+      break;
+    case 13:
+      text.cursorColumn = 1;
+      break;
+    default:
+      text.at(text.cursorColumn, text.cursorRow) = {code, text.currentAttribute};
+      if (text.cursorColumn < kColumns) {
+        ++text.cursorColumn;
+      } else {
+        text.cursorColumn = 1;
+        lineFeed();
+      }
+      break;
+  }
+  pc::host().displayChanged();
+}
+
+}  // namespace
+
+void startConsole() {
+  pc::Machine& machine = pc::machine();
+  if (machine.mode != pc::VideoMode::text) machine.setTextMode();
+  pc::TextScreen& text = machine.text;
+  text.currentAttribute = static_cast<std::uint8_t>(
+      text.at(text.cursorColumn, text.cursorRow).attribute & ~pc::kBlinkBit);
+  pc::host().displayChanged();
+}
+
+void actOnCtrlBreak() {
+  if (!pc::host().takeBreak()) return;
+  pc::host().pollInput(0);
+  pc::machine().keyboard.clear();
+  for (const char code : {'^', 'C', '\r', '\n'}) outputCharacter(static_cast<std::uint8_t>(code));
+  throw pc::ProgramExit{kCtrlBreakStatus};
+}
+
+void putChar(std::uint8_t code) {
+  outputCharacter(code);
+  actOnCtrlBreak();
+}
+
+void putText(std::string_view text) {
+  for (const char code : text) putChar(static_cast<std::uint8_t>(code));
+}
+
+void newLine() {
+  putChar('\r');
+  putChar('\n');
+}
+
+int cursorColumn() {
+  return screen().cursorColumn;
+}
+int cursorRow() {
+  return screen().cursorRow;
+}
+
+void gotoCell(int column, int row) {
+  if (!pc::TextScreen::contains(column, row)) return;
+  screen().cursorColumn = column;
+  screen().cursorRow = row;
+  pc::host().displayChanged();
+}
+
+void clearConsole() {
+  pc::TextScreen& text = screen();
+  text.fill(text.currentAttribute);
+  text.cursorColumn = 1;
+  text.cursorRow = 1;
+  pc::host().displayChanged();
+}
+
+void clearToLineEnd() {
+  pc::TextScreen& text = screen();
+  text.blank(text.cursorRow, text.cursorColumn, kColumns, text.currentAttribute);
+  pc::host().displayChanged();
+}
+
+void insertRow() {
+  pc::TextScreen& text = screen();
+  text.scrollDown(text.cursorRow, kRows, text.currentAttribute);
+  pc::host().displayChanged();
+}
+
+void deleteRow() {
+  pc::TextScreen& text = screen();
+  text.scrollUp(text.cursorRow, kRows, text.currentAttribute);
+  pc::host().displayChanged();
+}
+
+void setForeground(std::uint8_t colour) {
+  std::uint8_t& attribute = screen().currentAttribute;
+  const bool blink = (colour & 0xF0) != 0;
+  attribute =
+      static_cast<std::uint8_t>((attribute & 0x70) | (colour & 0x0F) | (blink ? pc::kBlinkBit : 0));
+}
+
+void setBackground(std::uint8_t colour) {
+  std::uint8_t& attribute = screen().currentAttribute;
+  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((colour & 7) << 4));
+}
+
+void setAttribute(std::uint8_t attribute) {
+  screen().currentAttribute = attribute;
+}
+
+std::uint8_t cellCharacter(int column, int row) {
+  return pc::TextScreen::contains(column, row) ? screen().at(column, row).character : 0;
+}
+
+std::uint8_t cellAttribute(int column, int row) {
+  return pc::TextScreen::contains(column, row) ? screen().at(column, row).attribute : 0;
+}
+
+void setCellCharacter(int column, int row, std::uint8_t character) {
+  if (!pc::TextScreen::contains(column, row)) return;
+  screen().at(column, row).character = character;
+  pc::host().displayChanged();
+}
+
+void setCellAttribute(int column, int row, std::uint8_t attribute) {
+  if (!pc::TextScreen::contains(column, row)) return;
+  screen().at(column, row).attribute = attribute;
+  pc::host().displayChanged();
+}
+
+}  // namespace player

@@ -1,0 +1,129 @@
+#include "player/platform/program_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace player {
+namespace {
+
+constexpr ErrorNumber kFileNotFound = 2;
+constexpr ErrorNumber kPathNotFound = 3;
+constexpr ErrorNumber kTooManyOpenFiles = 4;
+constexpr ErrorNumber kAccessDenied = 5;
+constexpr ErrorNumber kInvalidHandle = 6;
+
+constexpr const char* kOwnProgramPath = "/proc/self/exe";
+
+std::string testProgramPath;
+
+// The one open program file; closed by closeFile, a new open, or the program end.
+struct ProgramFile {
+  int descriptor = -1;
+  ~ProgramFile() { release(); }
+  void release() {
+    if (descriptor >= 0) ::close(descriptor);
+    descriptor = -1;
+  }
+} programFile;
+
+// Runs a system call again while a signal interrupts it.
+template <typename Call>
+auto retryingInterrupts(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+ErrorNumber openErrorNumber(int systemError) {
+  switch (systemError) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    default:
+      // EACCES, EPERM and whatever else the system refuses an open for.
+      return kAccessDenied;
+  }
+}
+
+}  // namespace
+
+std::string programPath() {
+  return testProgramPath.empty() ? kOwnProgramPath : testProgramPath;
+}
+
+void setProgramPathForTesting(std::string path) {
+  testProgramPath = std::move(path);
+}
+
+ErrorNumber openProgramFile(const std::string& path) {
+  programFile.release();
+  const int descriptor =
+      retryingInterrupts([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (descriptor < 0) return openErrorNumber(errno);
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
+    // A directory is no file to read; the PC refuses to open one.
+    ::close(descriptor);
+    return kAccessDenied;
+  }
+  programFile.descriptor = descriptor;
+  return kNoError;
+}
+
+ErrorNumber fileSize(std::uint32_t& sizeBytes) {
+  if (programFile.descriptor < 0) return kInvalidHandle;
+  struct stat status {};
+  if (retryingInterrupts([&] { return ::fstat(programFile.descriptor, &status); }) != 0) {
+    return errno;
+  }
+  sizeBytes = static_cast<std::uint32_t>(status.st_size);
+  return kNoError;
+}
+
+ErrorNumber seekTo(std::uint32_t offset) {
+  if (programFile.descriptor < 0) return kInvalidHandle;
+  if (retryingInterrupts([&] {
+        return ::lseek(programFile.descriptor, static_cast<off_t>(offset), SEEK_SET);
+      }) < 0) {
+    return errno;
+  }
+  return kNoError;
+}
+
+ErrorNumber readExact(std::uint8_t* destination, std::size_t count) {
+  if (programFile.descriptor < 0) return kInvalidHandle;
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = retryingInterrupts(
+        [&] { return ::read(programFile.descriptor, destination + done, count - done); });
+    if (got < 0) return errno;
+    if (got == 0) return kShortRead;
+    done += static_cast<std::size_t>(got);
+  }
+  return kNoError;
+}
+
+ErrorNumber closeFile() {
+  if (programFile.descriptor < 0) return kInvalidHandle;
+  const int descriptor = programFile.descriptor;
+  programFile.descriptor = -1;
+  // The descriptor is gone after close even when it reports EINTR, so that is no failure.
+  if (::close(descriptor) != 0 && errno != EINTR) return errno;
+  return kNoError;
+}
+
+void closeFilesAtExit() {
+  programFile.release();
+}
+
+}  // namespace player

@@ -1,0 +1,42 @@
+#pragma once
+// The recording appended to the player's own program file: two-byte records (character code,
+// attribute byte), then a 4-byte trailer holding the recording's length L in bytes, least
+// significant byte first. The recording starts at F - 4 - L, F being the file's size.
+
+#include <cstdint>
+
+#include "player/platform/program_file.hpp"
+
+namespace player {
+
+// Character codes with a meaning of their own; every other code is a typed character.
+inline constexpr std::uint8_t kEndRecord = 27;
+inline constexpr std::uint8_t kExtendedPair = 0;  // the next record's code is a scan code
+inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kLineEnd = 13;
+
+// Where a program-file operation failed, shown as SSSS:OOOO in the failure message: the
+// segment names the operation, the offset the place in the player that asked for it.
+struct FileOperationSite {
+  std::uint16_t segment;
+  std::uint16_t offset;
+};
+inline constexpr FileOperationSite kOpenSite{0x0001, 0x0000};
+inline constexpr FileOperationSite kSizeSite{0x0002, 0x0000};
+inline constexpr FileOperationSite kTrailerSeekSite{0x0003, 0x0001};
+inline constexpr FileOperationSite kRecordingSeekSite{0x0003, 0x0002};
+inline constexpr FileOperationSite kTrailerReadSite{0x0004, 0x0001};
+inline constexpr FileOperationSite kRecordReadSite{0x0004, 0x0002};
+inline constexpr FileOperationSite kCloseSite{0x0005, 0x0000};
+
+// Opens the program file and positions it at the first record.
+void openRecording();
+// Reads the next record: sets the record colours from its attribute byte and returns its code.
+std::uint8_t readRecord();
+
+// The file-failure stop when the operation failed: "Runtime error NNN at SSSS:OOOO." and a line
+// end at the cursor, then the program ends with the error number as its status. Nothing on the
+// display is restored.
+void checkFileOperation(ErrorNumber result, FileOperationSite site);
+
+}  // namespace player
