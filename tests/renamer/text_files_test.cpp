@@ -1,0 +1,129 @@
+// Sequential text files: line reading, appending, names matched without regard to case.
+
+#include "renamer/platform/text_files.hpp"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "renamer_test_support.hpp"
+
+namespace renamer {
+namespace {
+
+using testing_support::directoryNames;
+using testing_support::readFile;
+using testing_support::RenamerTest;
+using testing_support::writeFile;
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+void PrintTo(const ReadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ReadLines : public RenamerTest, public ::testing::WithParamInterface<ReadCase> {};
+
+// Read as every caller does: test for the end before each line.
+TEST_P(ReadLines, ReturnsTheLinesUpToEachCarriageReturn) {
+  const ReadCase& c = GetParam();
+  writeFile("INPUT.TXT", c.bytes);
+  const FileNumber file = openForReading("INPUT.TXT");
+  std::vector<std::string> lines;
+  while (!atEndOfFile(file) && lines.size() <= c.lines.size()) {
+    EXPECT_FALSE(atEndOfFile(file)) << "asking twice must not use up a character";
+    lines.push_back(readLine(file));
+  }
+  EXPECT_EQ(lines, c.lines);
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadLines,
+    testing::Values(
+        ReadCase{"CarriageReturnLineFeed", "ABC\r\nX\r\n", {"ABC", "X"}},
+        ReadCase{"CarriageReturnAlone", "ABC\rX\r", {"ABC", "X"}},
+        ReadCase{"LastLineWithoutLineEnd", "ABC\r\nX", {"ABC", "X"}},
+        ReadCase{"EmptyLines", "\r\n\r\nX\r\n", {"", "", "X"}},
+        ReadCase{"LoneLineFeedStaysInTheLine", "A\nB\r\nC\n", {"A\nB", "C\n"}},
+        ReadCase{"OnlyOneLineFeedIsConsumed", "A\r\n\nB\r\n", {"A", "\nB"}},
+        ReadCase{"CarriageReturnTwice", "A\r\r\nB", {"A", "", "B"}},
+        ReadCase{"NulBytesDropped", "A\0B\0\0C\r\n\0\0\0\r\n"s, {"ABC", ""}},
+        ReadCase{"EightBitCharacters", "\xB0\xDB\xFF\r\n", {"\xB0\xDB\xFF"}},
+        ReadCase{"EmptyFile", "", {}},
+        ReadCase{"LongLine", std::string(100000, 'Z') + "\r\nX", {std::string(100000, 'Z'), "X"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class TextFiles : public RenamerTest {};
+
+TEST_F(TextFiles, WrittenLowerCaseNameIsReadUnderTheUpperCaseName) {
+  const FileNumber out = openForAppending("qambit2.seq");
+  writeLine(out, "ABC");
+  writeLine(out, "");
+  writeLine(out, "X");
+  closeAllFiles();
+  EXPECT_EQ(directoryNames(), std::vector<std::string>{"qambit2.seq"});
+  EXPECT_EQ(readFile("qambit2.seq"), "ABC\r\n\r\nX\r\n");
+
+  const FileNumber in = openForReading("QAMBIT2.SEQ");
+  std::vector<std::string> lines;
+  while (!atEndOfFile(in)) lines.push_back(readLine(in));
+  EXPECT_EQ(lines, (std::vector<std::string>{"ABC", "", "X"}));
+}
+
+TEST_F(TextFiles, AppendingAddsToTheFileOfAnyLetterCase) {
+  writeFile("QAMBIT2.SEQ", "OLD\r\n");
+  const FileNumber out = openForAppending("qambit2.seq");
+  writeLine(out, "NEW");
+  closeAllFiles();
+  EXPECT_EQ(directoryNames(), std::vector<std::string>{"QAMBIT2.SEQ"});
+  EXPECT_EQ(readFile("QAMBIT2.SEQ"), "OLD\r\nNEW\r\n");
+}
+
+TEST_F(TextFiles, CloseAllFilesWritesOutWhatIsBufferedAndClosesEveryFile) {
+  writeFile("IN.TXT", "line\r\n");
+  const FileNumber in = openForReading("in.txt");
+  const FileNumber out = openForAppending("OUT.TXT");
+  writeLine(out, "written");
+  closeAllFiles();
+  EXPECT_EQ(readFile("OUT.TXT"), "written\r\n");
+  // Both numbers are gone: using either is an error, not a read of a closed stream.
+  machine.keyboard.clear();
+  host.scriptKey(' ', 1000);
+  EXPECT_EQ(exitStatusOf([&] { readLine(in); }), 1);
+}
+
+TEST_F(TextFiles, ReadingPastTheEndIsAnError) {
+  writeFile("IN.TXT", "only\r\n");
+  const FileNumber in = openForReading("IN.TXT");
+  EXPECT_EQ(readLine(in), "only");
+  host.scriptKey(' ', 1000);
+  EXPECT_EQ(exitStatusOf([&] { readLine(in); }), 1);
+  EXPECT_NE(testing_support::rowText(machine.text, 1).find("Input past end"), std::string::npos);
+}
+
+TEST_F(TextFiles, AppendingRefusesASymbolicLink) {
+  writeFile("target.txt", "kept\r\n");
+  ASSERT_EQ(symlink("target.txt", "qambit2.seq"), 0);
+  ASSERT_EQ(symlink("elsewhere.txt", "LINK.SEQ"), 0);  // dangling: must not create its target
+  for (const char* name : {"qambit2.seq", "QAMBIT2.SEQ", "link.seq"}) {
+    host.scriptKey(' ', host.nowMs() + 1000);
+    EXPECT_EQ(exitStatusOf([&] {
+                const FileNumber out = openForAppending(name);
+                writeLine(out, "written through the link");
+                closeAllFiles();
+              }),
+              1)
+        << name;
+  }
+  EXPECT_EQ(readFile("target.txt"), "kept\r\n");
+  EXPECT_EQ(directoryNames(), (std::vector<std::string>{"LINK.SEQ", "qambit2.seq", "target.txt"}));
+}
+
+}  // namespace
+}  // namespace renamer
