@@ -80,7 +80,15 @@ TEST_F(DirListing, RedirectedListingIsWhatDirPrints) {
   makeEntries({"GAMES.LZH", "my game.lzh", "qambit.seq"});
   const std::string shown = interpretCommand("dir *.lzh");
   EXPECT_EQ(interpretCommand("dir *.lzh>qambit.seq"), "");
-  EXPECT_EQ(readFile("qambit.seq"), shown);
+  // The same lines, but for the free space, which other work on the disk may change between.
+  std::vector<std::string> written = printedLines(readFile("qambit.seq"));
+  std::vector<std::string> printed = printedLines(shown);
+  ASSERT_EQ(written.size(), 9u);
+  ASSERT_EQ(printed.size(), 9u);
+  EXPECT_TRUE(written.back().ends_with(" bytes free"));
+  written.pop_back();
+  printed.pop_back();
+  EXPECT_EQ(written, printed);
   EXPECT_NE(shown.find("GAMES    LZH"), std::string::npos);
   EXPECT_NE(shown.find("MYGAME~1 LZH"), std::string::npos);
   EXPECT_NE(shown.find("     2 file(s)"), std::string::npos);

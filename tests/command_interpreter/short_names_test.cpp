@@ -36,6 +36,9 @@ TEST(ShortNames, KeepValidUniqueNamesAndAliasTheRest) {
       {{"games.lzh", "GAMES.LZH"}, {"GAMES~2.LZH", "GAMES~1.LZH"}},
       // An alias never takes a short name that a file holds already.
       {{"my game.lzh", "MYGAME~1.LZH"}, {"MYGAME~2.LZH", "MYGAME~1.LZH"}},
+      // Nor a host name, even of a file that has an alias itself.
+      {{"games.lzh", "GAMES.LZH", "GAMES~1.LZH", "games~1.lzh"},
+       {"GAMES~3.LZH", "GAMES~2.LZH", "GAMES~~1.LZH", "GAMES~~2.LZH"}},
   };
   for (const ShortNameCase& names : cases) {
     EXPECT_EQ(assignShortNames(names.hostNames), names.shortNames) << names.hostNames.front();

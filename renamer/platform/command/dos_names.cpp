@@ -83,13 +83,14 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
   for (const std::string& name : hostNames) ++countByUpperName[upperAscii(name)];
 
   std::vector<std::string> shortNames(hostNames.size());
-  std::set<std::string> taken;  // upper-cased short names given so far
+  // An alias equal to any host name, even one that has an alias itself, would make a typed name
+  // mean two files; so every host name is taken from the start.
+  std::set<std::string> taken;
+  for (const auto& [upper, count] : countByUpperName) taken.insert(upper);
   std::vector<std::size_t> needAlias;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    const std::string upper = upperAscii(hostNames[i]);
-    if (isValidShortName(hostNames[i]) && countByUpperName[upper] == 1) {
+    if (isValidShortName(hostNames[i]) && countByUpperName[upperAscii(hostNames[i])] == 1) {
       shortNames[i] = hostNames[i];
-      taken.insert(upper);
     } else {
       needAlias.push_back(i);
     }
