@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ struct KeyCase {
   std::vector<std::uint8_t> codes;  // as they reach the keyboard buffer
   Answer answer;
 };
+
+void PrintTo(const KeyCase& key, std::ostream* out) {
+  *out << key.name;
+}
 
 class PageAnswerTest : public ConfirmationPageTest,
                        public ::testing::WithParamInterface<KeyCase> {};
