@@ -86,7 +86,7 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
   // An alias equal to any host name, even one that has an alias itself, would make a typed name
   // mean two files; so every host name is taken from the start.
   std::set<std::string> taken;
-  for (const auto& [upper, count] : countByUpperName) taken.insert(upper);
+  for (const auto& counted : countByUpperName) taken.insert(counted.first);
   std::vector<std::size_t> needAlias;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (isValidShortName(hostNames[i]) && countByUpperName[upperAscii(hostNames[i])] == 1) {
