@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -80,7 +81,12 @@ std::optional<std::vector<std::uint8_t>> glyphFor(const PsfFont& font, char32_t 
     const auto found = font.glyphOfCharacter.find(wanted);
     if (found == font.glyphOfCharacter.end()) return std::nullopt;
     const auto begin = font.glyphs.begin() + found->second * font.height;
-    return std::vector<std::uint8_t>(begin, begin + font.height);
+    std::vector<std::uint8_t> rows(begin, begin + font.height);
+    // Some fonts map a character they cannot draw to an empty glyph: not a glyph for it.
+    if (std::all_of(rows.begin(), rows.end(), [](std::uint8_t row) { return row == 0; })) {
+      return std::nullopt;
+    }
+    return rows;
   };
   if (auto glyph = take(character)) return glyph;
   const auto [first, last] = kAlternatives.equal_range(character);
