@@ -1,0 +1,161 @@
+// tovake on a terminal, as a user runs it in a directory of archives: the title, the
+// preparation, the confirmation page, then either the stop or the processing.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc/colours.hpp"
+#include "tests/e2e/support/pty_session.hpp"
+#include "tests/e2e/support/virtual_terminal.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Names = std::vector<std::string>;
+
+const fs::path kFixtures = TOVAKE_LZH_FIXTURES;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "cannot read " << path;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The FILE_ID.DIZ member of a fixture archive, as the script that made the fixtures wrote it.
+std::string fixtureDescription(const std::string& fixture) {
+  std::ostringstream text;
+  for (int line = 1; line <= 8; ++line) {
+    text << fixture << ": description line " << line << "\r\n";
+  }
+  return text.str();
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+class RenamerE2e : public ::testing::Test {
+ protected:
+  // An .lha archive, a lower-case name, one without a description, one damaged; an old
+  // description of an archive and one of none.
+  RenamerE2e() {
+    std::string pattern = (fs::temp_directory_path() / "tovake-e2e-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    directory_ = pattern;
+    fs::copy_file(kFixtures / "lh5-l1.lzh", directory_ / "GAMES.lha");
+    fs::copy_file(kFixtures / "lh6-l2.lzh", directory_ / "tools.lzh");
+    fs::copy_file(kFixtures / "nodiz.lzh", directory_ / "NODESC.LZH");
+    fs::copy_file(kFixtures / "baddata.lzh", directory_ / "BROKEN.LZH");
+    std::ofstream(directory_ / "GAMES.diz") << "old description\r\n";
+    std::ofstream(directory_ / "ORPHAN.DIZ") << "of no archive\r\n";
+  }
+  ~RenamerE2e() override {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  Names directoryNames() const {
+    Names names;
+    for (const auto& entry : fs::directory_iterator(directory_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  void expectArchivesUntouched() const {
+    EXPECT_EQ(readFile(directory_ / "GAMES.lzh"), readFile(kFixtures / "lh5-l1.lzh"));
+    EXPECT_EQ(readFile(directory_ / "tools.lzh"), readFile(kFixtures / "lh6-l2.lzh"));
+    EXPECT_EQ(readFile(directory_ / "NODESC.LZH"), readFile(kFixtures / "nodiz.lzh"));
+    EXPECT_EQ(readFile(directory_ / "BROKEN.LZH"), readFile(kFixtures / "baddata.lzh"));
+  }
+
+  // From the title screen to the confirmation page's question, checking each screen on the way.
+  void walkToTheQuestion(e2e::PtySession& session) {
+    ASSERT_TRUE(session.waitForText(1, 1, "                  MOBLAT v.01b"))
+        << session.screen().screenText();
+    ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue..."))
+        << session.screen().screenText();
+    EXPECT_EQ(session.cell(1, 19).foreground, pc::textColour(4));
+    EXPECT_EQ(session.cell(5, 1).foreground, pc::textColour(4));
+    session.sendKeys(" ");
+
+    ASSERT_TRUE(session.waitForText(3, 13, "Verify first files page, Correct ? <Y/N>", 15s))
+        << session.screen().screenText();
+    // The names in listing order, down the first column of the page.
+    const Names names = {"BROKEN", "GAMES", "NODESC", "tools"};
+    for (std::size_t index = 0; index < names.size(); ++index) {
+      EXPECT_TRUE(session.waitForText(5 + static_cast<int>(index), 7, names[index], 2s))
+          << names[index] << "\n"
+          << session.screen().screenText();
+    }
+
+    // The preparation screen came in between: shown again from the bytes sent up to its end.
+    const std::string& output = session.output();
+    const std::size_t end = output.find("One moment please");
+    ASSERT_NE(end, std::string::npos) << "the preparation line never reached the terminal";
+    e2e::VirtualTerminal replay(80, 25);
+    replay.feed(std::string_view(output).substr(0, end + 17));
+    EXPECT_EQ(trimmed(replay.rowText(2)), "    Pelort");
+    EXPECT_EQ(trimmed(replay.rowText(3)), "    Loading directory.. One moment please");
+  }
+
+  fs::path directory_;
+};
+
+TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
+  e2e::PtySession session({.program = TOVAKE_PATH, .workingDirectory = directory_});
+  walkToTheQuestion(session);
+  session.sendKeys("n");
+  ASSERT_EQ(session.waitForExit(10s), 0) << session.standardError();
+
+  for (int row = 1; row <= 25; ++row) {
+    EXPECT_EQ(trimmed(session.rowText(row)), "") << "row " << row;
+  }
+  EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.lzh", "NODESC.LZH", "qambit.seq",
+                                     "qambit2.seq", "tools.lzh"}));
+  expectArchivesUntouched();
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
+      << "before: " << e2e::describeModes(session.termiosAtStart())
+      << "\nafter: " << e2e::describeModes(session.termiosNow());
+}
+
+TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
+  e2e::PtySession session({.program = TOVAKE_PATH, .workingDirectory = directory_});
+  walkToTheQuestion(session);
+  session.sendKeys("y");
+  ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
+
+  EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.DIZ", "GAMES.lzh", "NODESC.LZH",
+                                     "tools.DIZ", "tools.lzh"}));
+  EXPECT_EQ(readFile(directory_ / "GAMES.DIZ"), fixtureDescription("lh5-l1"));
+  EXPECT_EQ(readFile(directory_ / "tools.DIZ"), fixtureDescription("lh6-l2"));
+  expectArchivesUntouched();
+
+  const std::string banner = trimmed(session.rowText(23));
+  EXPECT_TRUE(banner.starts_with("Quenmark 94' (555) 010-0199.  "))
+      << session.screen().screenText();
+  EXPECT_EQ(banner.size(), 75u);
+  const e2e::ScreenCell first = session.cell(23, 1);
+  EXPECT_TRUE(first.blink);
+  EXPECT_EQ(first.foreground, pc::textColour(14));
+  EXPECT_TRUE(first.defaultBackground || first.background == pc::textColour(0));
+  for (int row = 1; row <= 22; ++row) {
+    EXPECT_EQ(trimmed(session.rowText(row)), "") << "row " << row;
+  }
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
+      << "before: " << e2e::describeModes(session.termiosAtStart())
+      << "\nafter: " << e2e::describeModes(session.termiosNow());
+}
+
+}  // namespace
