@@ -1,0 +1,222 @@
+#include "pc/host/terminal/terminal_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+
+#include "pc/host/terminal/system_call.hpp"
+
+namespace pc::terminal {
+namespace {
+
+constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,
+                                                SIGTSTP, SIGCONT, SIGWINCH};
+
+// What the signal handlers need, set up before they are installed. The hand-back bytes live
+// in two buffers: the main flow fills the one not in use and then switches, so a handler always
+// sees a complete one.
+struct Shared {
+  termios original{};
+  termios raw{};
+  CtrlC ctrlC = CtrlC::asKey;
+  int noteRead = -1, noteWrite = -1;
+  std::atomic<bool> redraw{false};
+  std::atomic<bool> ctrlBreak{false};
+  std::array<std::array<char, 96>, 2> handBack{};
+  std::array<std::size_t, 2> handBackLength{};
+  std::atomic<int> handBackInUse{0};
+  std::array<struct sigaction, kHandledSignals.size()> previous{};
+};
+Shared shared;
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+// Async-signal-safe: only write and tcsetattr.
+void handBackNow() {
+  const int inUse = shared.handBackInUse.load();
+  const ssize_t ignored = ::write(TerminalSession::kOutputFd, shared.handBack[inUse].data(),
+                                  shared.handBackLength[inUse]);
+  (void)ignored;
+  tcsetattr(TerminalSession::kInputFd, TCSANOW, &shared.original);
+}
+
+void leaveNote() {
+  const char note = 1;
+  const ssize_t ignored = ::write(shared.noteWrite, &note, 1);
+  (void)ignored;
+}
+
+void onSignal(int signalNumber) {
+  const int savedErrno = errno;
+  switch (signalNumber) {
+    case SIGWINCH:
+      shared.redraw = true;
+      leaveNote();
+      break;
+    case SIGCONT:
+      // Resumed, from our own stop or any other: the shell may have set its own modes.
+      tcsetattr(TerminalSession::kInputFd, TCSANOW, &shared.raw);
+      shared.redraw = true;
+      leaveNote();
+      break;
+    case SIGTSTP: {
+      handBackNow();
+      struct sigaction stop {};
+      stop.sa_handler = SIG_DFL;
+      sigaction(SIGTSTP, &stop, nullptr);
+      sigset_t tstp;
+      sigemptyset(&tstp);
+      sigaddset(&tstp, SIGTSTP);
+      sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+      raise(SIGTSTP);  // stops here until SIGCONT
+      sigprocmask(SIG_BLOCK, &tstp, nullptr);
+      struct sigaction again {};
+      again.sa_handler = onSignal;
+      sigfillset(&again.sa_mask);
+      sigaction(SIGTSTP, &again, nullptr);
+      break;
+    }
+    case SIGINT:
+      if (shared.ctrlC == CtrlC::asBreak) {
+        shared.ctrlBreak = true;
+        leaveNote();
+        break;
+      }
+      [[fallthrough]];  // Ctrl+C is a key here; a SIGINT from elsewhere ends the program
+    default:
+      handBackNow();
+      _exit(128 + signalNumber);
+  }
+  errno = savedErrno;
+}
+
+void fillHandBack(int slot, int lastUsedRow) {
+  // CAN first: it cancels an escape sequence the interrupted main flow may have left unfinished.
+  std::string bytes = "\x18\x1b[0m\x1b[0 q\x1b[?25h";
+  if (lastUsedRow > 0) {
+    bytes += "\x1b[" + std::to_string(lastUsedRow) + "H\r\n";
+  } else {
+    bytes += "\x1b[H";
+  }
+  std::copy(bytes.begin(), bytes.end(), shared.handBack[slot].begin());
+  shared.handBackLength[slot] = bytes.size();
+}
+
+TerminalSize querySize() {
+  winsize size{};
+  if (ioctl(TerminalSession::kOutputFd, TIOCGWINSZ, &size) != 0) return {};
+  return TerminalSize{size.ws_col, size.ws_row};
+}
+
+sigset_t handledSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signalNumber : kHandledSignals) sigaddset(&set, signalNumber);
+  return set;
+}
+
+}  // namespace
+
+std::string terminalProblem() {
+  if (!isatty(TerminalSession::kInputFd) || !isatty(TerminalSession::kOutputFd)) {
+    return "needs a terminal on standard input and output";
+  }
+  const TerminalSize size = querySize();
+  if (size.columns < 80 || size.rows < 25) {
+    return "needs a terminal of at least 80 columns and 25 rows, this one has " +
+           std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  }
+  return {};
+}
+
+TerminalSession::TerminalSession(CtrlC ctrlC) {
+  if (const std::string problem = terminalProblem(); !problem.empty()) {
+    throw TerminalUnavailable(problem);
+  }
+  if (tcgetattr(kInputFd, &shared.original) != 0) {
+    throw TerminalUnavailable("cannot read the terminal's settings");
+  }
+  int notes[2];
+  if (pipe2(notes, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw TerminalUnavailable("cannot set up the signal notes");
+  }
+  shared.noteRead = notes[0];
+  shared.noteWrite = notes[1];
+  shared.ctrlC = ctrlC;
+  shared.redraw = false;
+  shared.ctrlBreak = false;
+
+  termios& raw = shared.raw;
+  raw = shared.original;
+  raw.c_lflag &= ~(ECHO | ICANON | IEXTEN);
+  raw.c_lflag |= ISIG | NOFLSH;  // NOFLSH: a signal key must not discard a frame on its way out
+  raw.c_iflag &= ~(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  raw.c_cc[VMIN] = 0;  // reads return at once; waiting is done with poll
+  raw.c_cc[VTIME] = 0;
+  if (ctrlC == CtrlC::asKey) raw.c_cc[VINTR] = _POSIX_VDISABLE;
+
+  fillHandBack(0, 0);
+  shared.handBackInUse = 0;
+
+  const sigset_t handled = handledSignals();
+  sigset_t previousMask;
+  sigprocmask(SIG_BLOCK, &handled, &previousMask);
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  action.sa_mask = handled;  // one handler at a time
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &action, &shared.previous[i]);
+  }
+  retryOnInterrupt([&] { return tcsetattr(kInputFd, TCSANOW, &raw); });
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+}
+
+TerminalSession::~TerminalSession() {
+  const sigset_t handled = handledSignals();
+  sigset_t previousMask;
+  sigprocmask(SIG_BLOCK, &handled, &previousMask);
+  handBackNow();
+  for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
+    sigaction(kHandledSignals[i], &shared.previous[i], nullptr);
+  }
+  close(shared.noteRead);
+  close(shared.noteWrite);
+  shared.noteRead = shared.noteWrite = -1;
+  // A signal that came meanwhile now meets the program's own disposition.
+  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+}
+
+int TerminalSession::noteFd() const {
+  return shared.noteRead;
+}
+
+TerminalSession::Notes TerminalSession::takeNotes() {
+  std::array<char, 64> drained;
+  while (::read(shared.noteRead, drained.data(), drained.size()) > 0) {
+  }
+  Notes notes;
+  notes.redraw = shared.redraw.exchange(false);
+  notes.ctrlBreak = shared.ctrlBreak.exchange(false);
+  return notes;
+}
+
+TerminalSize TerminalSession::size() const {
+  return querySize();
+}
+
+void TerminalSession::setLastUsedRow(int row) {
+  const int spare = 1 - shared.handBackInUse.load();
+  fillHandBack(spare, row);
+  shared.handBackInUse = spare;
+}
+
+void TerminalSession::write(std::string_view bytes) {
+  writeAll(kOutputFd, bytes);
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,61 @@
+#pragma once
+// Takes over the terminal on standard input and output, and hands it back as it was found on
+// every way out: termios, cursor shape and visibility, attributes, and the shell's cursor
+// below the last row the program used. This is the only code that touches termios and
+// signals. One session at a time: the signal handlers reach it through process-wide state.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "pc/host/terminal/key_decoder.hpp"
+
+namespace pc {
+
+// Standard input or output is not a terminal, or it is smaller than 80x25.
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace pc
+
+namespace pc::terminal {
+
+struct TerminalSize {
+  int columns = 0;
+  int rows = 0;
+};
+
+// Why the program cannot run on this terminal, or an empty string when it can.
+std::string terminalProblem();
+
+class TerminalSession {
+ public:
+  static constexpr int kInputFd = 0;
+  static constexpr int kOutputFd = 1;
+
+  // Raw-ish mode: no echo, no line editing, no flow control; Ctrl+Z and Ctrl+\ stay signals.
+  // Ctrl+C arrives as the byte 3 (asKey) or as SIGINT, noted as a Ctrl+Break (asBreak).
+  // SIGTERM, SIGHUP and SIGQUIT hand the terminal back and exit with 128 + the signal;
+  // SIGTSTP hands it back and stops; SIGCONT takes it again. Throws TerminalUnavailable.
+  explicit TerminalSession(CtrlC ctrlC);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Readable whenever a signal has left a note; takeNotes() empties it.
+  int noteFd() const;
+  struct Notes {
+    bool redraw = false;  // resized, or resumed after a stop: the screen must be drawn afresh
+    bool ctrlBreak = false;
+  };
+  Notes takeNotes();
+
+  TerminalSize size() const;
+  // The shell's cursor goes to the start of the row below this one (1-25) at the hand-back;
+  // 0 leaves it at the top left.
+  void setLastUsedRow(int row);
+  void write(std::string_view bytes);
+};
+
+}  // namespace pc::terminal

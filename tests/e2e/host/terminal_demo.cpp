@@ -1,0 +1,94 @@
+// A small program on the terminal host, for the host's end-to-end tests.
+//   terminal_demo text     coloured text, the codes of each key on row 10; q ends it
+//   terminal_demo graphic  a graphic screen with a border, a box and a line; any key ends it
+//   terminal_demo break    as text, with Ctrl+C as Ctrl+Break: "break" and status 255
+// In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell.
+
+#include <string>
+#include <string_view>
+
+#include "pc/host/terminal/terminal_host.hpp"
+#include "pc/pc.hpp"
+
+namespace {
+
+void print(pc::TextScreen& text, int column, int row, std::string_view characters,
+           std::uint8_t attribute) {
+  for (const char character : characters) {
+    text.at(column++, row) = pc::Cell{static_cast<std::uint8_t>(character), attribute};
+  }
+}
+
+void drawText(pc::Machine& machine) {
+  pc::TextScreen& text = machine.text;
+  print(text, 1, 1, "Hello", pc::makeAttribute(14, 1));
+  print(text, 1, 2, "Blink", pc::makeAttribute(4, 0, true));
+  print(text, 1, 3, "\xC9\xCD\xBB \x01 \xB0", 0x07);
+  print(text, 1, 10, "keys:", 0x07);
+  text.cursorColumn = 10;
+  text.cursorRow = 5;
+}
+
+void drawGraphic(pc::Machine& machine) {
+  machine.setGraphicMode();
+  pc::GraphicScreen& graphic = machine.graphic;
+  graphic.fillBox(0, 0, 639, 449, 1);
+  graphic.drawBox(0, 0, 639, 449, 14);
+  graphic.fillBox(80, 70, 239, 139, 3);
+  graphic.drawLine(80, 210, 559, 210, 15);
+  const std::string_view title = "Demo";
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    graphic.paintCharacter(30 + static_cast<int>(i), 3, static_cast<std::uint8_t>(title[i]), 15,
+                           pc::builtinFont8x14());
+  }
+}
+
+// Shows each key's codes after "keys:" on row 10; true when the demo is to end.
+bool takeKey(pc::Machine& machine, pc::Host& host, std::string& log) {
+  const std::uint8_t code = machine.keyboard.take();
+  log += ' ' + std::to_string(code);
+  if (code == 0 && !machine.keyboard.empty()) log += ' ' + std::to_string(machine.keyboard.take());
+  if (code == 'q') return true;
+  if (code == 'i') machine.cursorShape = pc::CursorShape{7, 5};
+  if (code == 'n') machine.cursorShape = pc::kDefaultCursor;
+  if (code == 'h') machine.cursorShape = pc::CursorShape{0x20, 0};
+  if (code == 'b') host.bell();
+  machine.text.blank(10, 6, 80, 0x07);
+  print(machine.text, 6, 10, log.substr(log.size() > 70 ? log.size() - 70 : 0), 0x07);
+  host.displayChanged();
+  return false;
+}
+
+int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
+  if (mode == "graphic") {
+    drawGraphic(machine);
+    host.displayChanged();
+    while (machine.keyboard.empty()) host.pollInput(50);
+    return 0;
+  }
+  drawText(machine);
+  host.displayChanged();
+  std::string log;
+  for (;;) {
+    if (host.takeBreak()) {
+      print(machine.text, 1, 11, "break", 0x07);
+      return 255;
+    }
+    if (!machine.keyboard.empty()) {
+      if (takeKey(machine, host, log)) return 0;
+    } else {
+      host.pollInput(50);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "text";
+  if (!pc::TerminalHost::check()) return 1;
+  pc::Machine machine;
+  pc::TerminalHost host(machine, mode == "break" ? pc::CtrlC::asBreak : pc::CtrlC::asKey);
+  pc::Attachment attached(machine, host);
+  return run(machine, host, mode);
+}

@@ -1,0 +1,219 @@
+// The terminal host on a real pseudo-terminal, read back through a terminal emulator.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <algorithm>
+
+#include "pc/colours.hpp"
+#include "tests/e2e/support/pty_session.hpp"
+
+namespace {
+
+using e2e::Launch;
+using e2e::PtySession;
+
+Launch demo(std::string mode = "text") {
+  Launch launch;
+  launch.program = TERMINAL_DEMO_PATH;
+  launch.arguments = {std::move(mode)};
+  return launch;
+}
+
+// Waits until the demo has drawn its text screen.
+void waitForTextScreen(PtySession& session) {
+  ASSERT_TRUE(session.waitForText(10, 1, "keys:")) << session.screen().screenText();
+}
+
+void expectHandedBack(PtySession& session) {
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
+      << "before: " << e2e::describeModes(session.termiosAtStart())
+      << "\nafter:  " << e2e::describeModes(session.termiosNow());
+  EXPECT_TRUE(session.screen().cursorVisible());
+  // The default shape; libvterm shows it as a blinking block.
+  EXPECT_EQ(session.screen().cursorShape(), e2e::CursorShape::block);
+  EXPECT_TRUE(session.screen().cursorBlinks());
+}
+
+TEST(TerminalHostEndToEnd, TextAndColoursArriveAsDrawn) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  EXPECT_TRUE(session.textAt(1, 1, "Hello"));
+  const e2e::ScreenCell hello = session.cell(1, 1);
+  EXPECT_EQ(hello.foreground, pc::textColour(14));
+  EXPECT_EQ(hello.background, pc::textColour(1));
+  EXPECT_FALSE(hello.blink);
+  const e2e::ScreenCell blink = session.cell(2, 1);
+  EXPECT_EQ(blink.character, U'B');
+  EXPECT_EQ(blink.foreground, pc::textColour(4));
+  EXPECT_EQ(blink.background, pc::textColour(0));
+  EXPECT_TRUE(blink.blink);
+  // Code page 437 arrives as the characters it stands for.
+  EXPECT_TRUE(session.textAt(3, 1, "╔═╗ ☺ ░"));
+  // An unused cell is a black blank, not the terminal's default colours.
+  EXPECT_FALSE(session.cell(20, 70).defaultBackground);
+  EXPECT_EQ(session.cell(20, 70).background, pc::textColour(0));
+
+  EXPECT_EQ(session.screen().cursorRow(), 5);
+  EXPECT_EQ(session.screen().cursorColumn(), 10);
+  EXPECT_TRUE(session.screen().cursorVisible());
+  EXPECT_EQ(session.screen().cursorShape(), e2e::CursorShape::underline);
+  EXPECT_FALSE(session.screen().alternateScreenUsed());
+}
+
+TEST(TerminalHostEndToEnd, KeysArriveAsPcCodes) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  // Enter as 13, Ctrl+C as the key 3, an arrow as its scan code, a lone Esc after its
+  // time-out, UTF-8 as code page 437.
+  session.sendKeys("\r");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 ")) << session.rowText(10);
+  session.sendKeys("\x03");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 3 ")) << session.rowText(10);
+  session.sendKeys("\x1b[A");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 3 0 72 ")) << session.rowText(10);
+  session.sendKeys("\x1b");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 3 0 72 27 ")) << session.rowText(10);
+  session.sendKeys("é\x7f");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 3 0 72 27 130 8 ")) << session.rowText(10);
+  session.sendKeys("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(TerminalHostEndToEnd, NormalEndHandsTheTerminalBack) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  session.sendKeys("i");
+  ASSERT_TRUE(
+      session.waitFor([&] { return session.screen().cursorShape() == e2e::CursorShape::block; }));
+  session.sendKeys("h");
+  ASSERT_TRUE(session.waitFor([&] { return !session.screen().cursorVisible(); }));
+  session.sendKeys("q");
+  ASSERT_EQ(session.waitForExit(), 0);
+  expectHandedBack(session);
+  // What the program drew stays; the shell's cursor goes below the last row it used.
+  EXPECT_TRUE(session.textAt(1, 1, "Hello"));
+  EXPECT_EQ(session.screen().cursorRow(), 11);
+  EXPECT_EQ(session.screen().cursorColumn(), 1);
+  EXPECT_EQ(session.output().find("\x1b[?1049"), std::string::npos);
+}
+
+TEST(TerminalHostEndToEnd, EndingSignalsHandBackAndExitWith128PlusTheSignal) {
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signalNumber);
+    PtySession session(demo());
+    waitForTextScreen(session);
+    session.sendKeys("h");
+    ASSERT_TRUE(session.waitFor([&] { return !session.screen().cursorVisible(); }));
+    session.sendSignal(signalNumber);
+    EXPECT_EQ(session.waitForExit(), 128 + signalNumber);
+    expectHandedBack(session);
+    EXPECT_TRUE(session.textAt(1, 1, "Hello"));
+    EXPECT_EQ(session.screen().cursorRow(), 11);
+  }
+}
+
+TEST(TerminalHostEndToEnd, CtrlBackslashIsStillQuit) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  session.sendKeys("\x1c");
+  EXPECT_EQ(session.waitForExit(), 128 + SIGQUIT);
+  expectHandedBack(session);
+}
+
+TEST(TerminalHostEndToEnd, CtrlCAsCtrlBreak) {
+  PtySession session(demo("break"));
+  waitForTextScreen(session);
+  session.sendKeys("\x03");
+  ASSERT_EQ(session.waitForExit(), 255);
+  EXPECT_TRUE(session.textAt(11, 1, "break")) << session.screen().screenText();
+  expectHandedBack(session);
+}
+
+TEST(TerminalHostEndToEnd, StopHandsBackAndContinueTakesOverAndRedraws) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  session.sendKeys("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(session.waitForStop());
+  expectHandedBack(session);
+
+  session.screen().wipe();
+  session.sendSignal(SIGCONT);
+  ASSERT_TRUE(session.waitForText(1, 1, "Hello")) << session.screen().screenText();
+  EXPECT_TRUE(session.waitForText(10, 1, "keys:"));
+  EXPECT_FALSE(session.termiosNow().c_lflag & ECHO);
+  session.sendKeys("x");
+  EXPECT_TRUE(session.waitForText(10, 1, "keys: 120 ")) << session.rowText(10);
+  session.sendKeys("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+  expectHandedBack(session);
+}
+
+TEST(TerminalHostEndToEnd, ResizeRedrawsTheWholeScreen) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  session.screen().wipe();
+  session.resize(100, 30);
+  EXPECT_TRUE(session.waitForText(1, 1, "Hello")) << session.screen().screenText();
+  EXPECT_TRUE(session.waitForText(3, 1, "╔═╗"));
+  session.sendKeys("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(TerminalHostEndToEnd, GraphicScreenShowsAsHalfBlocksAndText) {
+  PtySession session(demo("graphic"));
+  ASSERT_TRUE(session.waitForText(3, 30, "Demo")) << session.screen().screenText();
+  const pc::Rgb yellow = pc::colourValue(62), blue = pc::colourValue(1);
+  const pc::Rgb cyan = pc::colourValue(3), white = pc::colourValue(63);
+
+  // The one-pixel border along the top row: the upper halves of row 1 are yellow.
+  const e2e::ScreenCell top = session.cell(1, 40);
+  EXPECT_EQ(top.character, U'▀');
+  EXPECT_EQ(top.foreground, yellow);
+  EXPECT_EQ(top.background, blue);
+  // Along the left and right edges both halves show the one-pixel column.
+  for (const int column : {1, 80}) {
+    EXPECT_EQ(session.cell(12, column).background, yellow) << column;
+    EXPECT_EQ(session.cell(12, column).character, U' ') << column;
+  }
+  // A filled box, and a one-pixel line across the top of row 16.
+  EXPECT_EQ(session.cell(7, 15).background, cyan);
+  const e2e::ScreenCell line = session.cell(16, 20);
+  EXPECT_EQ(line.character, U'▀');
+  EXPECT_EQ(line.foreground, white);
+  EXPECT_EQ(line.background, blue);
+  // Text cells show their character in the text colour on attribute 0's colour.
+  EXPECT_EQ(session.cell(3, 30).foreground, white);
+  EXPECT_EQ(session.cell(3, 30).background, pc::colourValue(0));
+  EXPECT_FALSE(session.screen().cursorVisible());
+
+  session.sendKeys(" ");
+  EXPECT_EQ(session.waitForExit(), 0);
+  expectHandedBack(session);
+}
+
+TEST(TerminalHostEndToEnd, TooSmallATerminalGivesStatus1AndOneLine) {
+  Launch launch = demo();
+  launch.columns = 79;
+  launch.rows = 25;
+  PtySession session(launch);
+  EXPECT_EQ(session.waitForExit(), 1);
+  const std::string& error = session.standardError();
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_NE(error.find("80"), std::string::npos) << error;
+  EXPECT_TRUE(session.output().empty());
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()));
+}
+
+TEST(TerminalHostEndToEnd, InputNotATerminalGivesStatus1AndOneLine) {
+  Launch launch = demo();
+  launch.stdinIsTerminal = false;
+  PtySession session(launch);
+  EXPECT_EQ(session.waitForExit(), 1);
+  const std::string& error = session.standardError();
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_TRUE(session.output().empty());
+}
+
+}  // namespace

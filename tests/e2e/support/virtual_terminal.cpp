@@ -1,0 +1,156 @@
+#include "tests/e2e/support/virtual_terminal.hpp"
+
+#include <vterm.h>
+
+#include <utility>
+
+namespace e2e {
+
+struct VirtualTerminal::Handles {
+  VTerm* vterm = nullptr;
+  VTermScreen* screen = nullptr;
+  VTermScreenCallbacks callbacks{};
+  ~Handles() {
+    if (vterm != nullptr) vterm_free(vterm);
+  }
+};
+
+namespace {
+
+void onOutput(const char* bytes, size_t length, void* replies) {
+  static_cast<std::string*>(replies)->append(bytes, length);
+}
+
+pc::Rgb toRgb(VTermScreen* screen, VTermColor colour) {
+  vterm_screen_convert_color_to_rgb(screen, &colour);
+  return pc::Rgb{colour.rgb.red, colour.rgb.green, colour.rgb.blue};
+}
+
+}  // namespace
+
+std::string utf8(char32_t character) {
+  std::string out;
+  const auto byte = [&](char32_t value) { out += static_cast<char>(value); };
+  if (character < 0x80) {
+    byte(character);
+  } else if (character < 0x800) {
+    byte(0xC0 | (character >> 6));
+    byte(0x80 | (character & 0x3F));
+  } else if (character < 0x10000) {
+    byte(0xE0 | (character >> 12));
+    byte(0x80 | ((character >> 6) & 0x3F));
+    byte(0x80 | (character & 0x3F));
+  } else {
+    byte(0xF0 | (character >> 18));
+    byte(0x80 | ((character >> 12) & 0x3F));
+    byte(0x80 | ((character >> 6) & 0x3F));
+    byte(0x80 | (character & 0x3F));
+  }
+  return out;
+}
+
+VirtualTerminal::VirtualTerminal(int columns, int rows)
+    : handles_(std::make_unique<Handles>()), columns_(columns), rows_(rows) {
+  handles_->vterm = vterm_new(rows, columns);
+  vterm_set_utf8(handles_->vterm, 1);
+  vterm_output_set_callback(handles_->vterm, onOutput, &replies_);
+  handles_->screen = vterm_obtain_screen(handles_->vterm);
+  handles_->callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* self) {
+    return onTermProp(prop, value, self);
+  };
+  handles_->callbacks.sb_pushline = [](int columns, const VTermScreenCell* cells, void* self) {
+    return onPushLine(columns, cells, self);
+  };
+  vterm_screen_set_callbacks(handles_->screen, &handles_->callbacks, this);
+  vterm_screen_enable_altscreen(handles_->screen, 1);
+  vterm_screen_reset(handles_->screen, 1);
+}
+
+VirtualTerminal::~VirtualTerminal() = default;
+
+int VirtualTerminal::onTermProp(int prop, void* value, void* self) {
+  auto& terminal = *static_cast<VirtualTerminal*>(self);
+  const VTermValue& given = *static_cast<VTermValue*>(value);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE:
+      terminal.cursorVisible_ = given.boolean;
+      break;
+    case VTERM_PROP_CURSORBLINK:
+      terminal.cursorBlinks_ = given.boolean;
+      break;
+    case VTERM_PROP_CURSORSHAPE:
+      terminal.cursorShape_ =
+          given.number == VTERM_PROP_CURSORSHAPE_UNDERLINE  ? CursorShape::underline
+          : given.number == VTERM_PROP_CURSORSHAPE_BAR_LEFT ? CursorShape::bar
+                                                            : CursorShape::block;
+      break;
+    case VTERM_PROP_ALTSCREEN:
+      if (given.boolean) terminal.alternateScreenUsed_ = true;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+int VirtualTerminal::onPushLine(int, const void*, void* self) {
+  ++static_cast<VirtualTerminal*>(self)->linesScrolledOff_;
+  return 1;
+}
+
+void VirtualTerminal::feed(std::string_view bytes) {
+  vterm_input_write(handles_->vterm, bytes.data(), bytes.size());
+}
+
+void VirtualTerminal::resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(handles_->vterm, rows, columns);
+}
+
+void VirtualTerminal::wipe() {
+  feed("\x1b[H\x1b[2J");
+}
+
+ScreenCell VirtualTerminal::cell(int row, int column) const {
+  VTermScreenCell raw{};
+  vterm_screen_get_cell(handles_->screen, VTermPos{row - 1, column - 1}, &raw);
+  ScreenCell cell;
+  cell.character = raw.chars[0] == 0 ? U' ' : static_cast<char32_t>(raw.chars[0]);
+  cell.defaultForeground = VTERM_COLOR_IS_DEFAULT_FG(&raw.fg);
+  cell.defaultBackground = VTERM_COLOR_IS_DEFAULT_BG(&raw.bg);
+  cell.foreground = toRgb(handles_->screen, raw.fg);
+  cell.background = toRgb(handles_->screen, raw.bg);
+  cell.blink = raw.attrs.blink != 0;
+  return cell;
+}
+
+std::string VirtualTerminal::rowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= columns_; ++column) text += utf8(cell(row, column).character);
+  return text;
+}
+
+std::string VirtualTerminal::screenText() const {
+  std::string text;
+  for (int row = 1; row <= rows_; ++row) text += rowText(row) + "\n";
+  return text;
+}
+
+int VirtualTerminal::cursorRow() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(handles_->vterm), &position);
+  return position.row + 1;
+}
+
+int VirtualTerminal::cursorColumn() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(handles_->vterm), &position);
+  return position.col + 1;
+}
+
+std::string VirtualTerminal::takeReplies() {
+  return std::exchange(replies_, {});
+}
+
+}  // namespace e2e
