@@ -21,31 +21,18 @@
 #include <memory>
 #include <string_view>
 
+#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/host_calls.hpp"
+#include "renamer/platform/command/messages.hpp"
+
 namespace renamer::archiver {
 namespace {
 
 constexpr size_t kChunkBytes = 64 * 1024;
 
-// Runs a system call again while a signal interrupts it.
-template <typename Call>
-auto retryOnInterrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result == -1 && errno == EINTR);
-  return result;
-}
-
-bool writeAll(int fd, const void* data, size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = retryOnInterrupt([&] { return ::write(fd, bytes, size); });
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
-}
+using command::addLine;
+using command::retryOnInterrupt;
+using command::writeAll;
 
 // Reads up to size bytes at offset; fewer only at the end of the file or on a read error.
 size_t readAt(int fd, void* data, size_t size, off_t offset) {
@@ -60,22 +47,12 @@ size_t readAt(int fd, void* data, size_t size, off_t offset) {
   return done;
 }
 
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-           return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-         });
-}
-
-// A name that stays in the current directory: not empty, no path separator, not "." or "..".
+// A name that stays in the current directory, by the interpreter's rule, and names a file.
 bool isPlainFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+  return !name.empty() && name.find('\0') == std::string_view::npos && !command::holdsPath(name);
 }
 
 // The lines the archiver prints, given without their line end.
-constexpr char kLineEnd[] = "\r\n";
-
 std::string memberLine(const std::string& asked, const std::string& archiveName,
                        std::string_view result) {
   return "Extracting " + asked + " from " + archiveName + " ... " + std::string(result);
@@ -99,8 +76,9 @@ class Printer {
   explicit Printer(int fd) : fd_(fd) {}
   // Each line goes out at once, so what was printed survives a crash later on.
   void line(const std::string& text) const {
-    const std::string withEnd = text + kLineEnd;
-    writeAll(fd_, withEnd.data(), withEnd.size());
+    std::string printed;
+    addLine(printed, text);
+    writeAll(fd_, printed);
   }
 
  private:
@@ -183,10 +161,13 @@ Outcome extractMember(int archiveFd, off_t dataStart, LHAFileHeader& header,
       lha_decoder_new(type, readMemberData, &data, header.length), lha_decoder_free);
   if (decoder == nullptr) return Outcome::kDamaged;
 
-  std::unique_ptr<uint8_t[]> chunk(new uint8_t[kChunkBytes]);
+  std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
   size_t got;
-  while ((got = lha_decoder_read(decoder.get(), chunk.get(), kChunkBytes)) > 0) {
-    if (!writeAll(request.tempFd, chunk.get(), got)) return Outcome::kWriteError;
+  while ((got = lha_decoder_read(decoder.get(), reinterpret_cast<uint8_t*>(chunk.get()),
+                                 kChunkBytes)) > 0) {
+    if (writeAll(request.tempFd, std::string_view(chunk.get(), got)) != 0) {
+      return Outcome::kWriteError;
+    }
   }
   const bool intact = lha_decoder_get_length(decoder.get()) == header.length &&
                       lha_decoder_get_crc(decoder.get()) == header.crc;
@@ -246,7 +227,8 @@ void extractRequested(int archiveFd, off_t archiveSize, const std::string& archi
     if (!isRootFile(*header)) continue;
 
     for (Request& request : requests) {
-      if (!request.pending || !equalIgnoringCase(request.member->asked, header->filename)) {
+      if (!request.pending ||
+          !command::equalsIgnoringCase(request.member->asked, header->filename)) {
         continue;
       }
       request.pending = false;
@@ -323,13 +305,16 @@ bool createTempFile(Request& request) {
   return false;
 }
 
-// Runs the child and returns what it printed; a child that did not end normally reports a damaged
+// Runs the child and adds what it printed; a child that did not end normally reports a damaged
 // archive.
-std::string runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveName,
-                          std::vector<Request>& requests) {
+void runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveName,
+                   std::vector<Request>& requests, std::string& printed) {
   const std::string cannotStart = archiveLine(archiveName, "cannot start extraction");
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return cannotStart + kLineEnd;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    addLine(printed, cannotStart);
+    return;
+  }
   sigset_t all, previousMask;
   ::sigfillset(&all);
   ::sigprocmask(SIG_SETMASK, &all, &previousMask);
@@ -342,10 +327,10 @@ std::string runExtraction(int archiveFd, off_t archiveSize, const std::string& a
   ::close(pipeFds[1]);
   if (child < 0) {
     ::close(pipeFds[0]);
-    return cannotStart + kLineEnd;
+    addLine(printed, cannotStart);
+    return;
   }
 
-  std::string printed;
   char buffer[4096];
   ssize_t got;
   while ((got = retryOnInterrupt([&] { return ::read(pipeFds[0], buffer, sizeof buffer); })) > 0) {
@@ -356,9 +341,8 @@ std::string runExtraction(int archiveFd, off_t archiveSize, const std::string& a
   int status = 0;
   if (retryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) == child &&
       !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    printed += archiveLine(archiveName, "damaged archive") + kLineEnd;
+    addLine(printed, archiveLine(archiveName, "damaged archive"));
   }
-  return printed;
 }
 
 }  // namespace
@@ -371,12 +355,14 @@ std::string extractMembers(const std::string& archiveFileName,
     return ::open(archiveFileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   });
   if (archiveFd < 0 && errno != ENOENT && errno != ENOTDIR) {
-    return archiveLine(archiveFileName, "archive cannot be read") + kLineEnd;
+    addLine(printed, archiveLine(archiveFileName, "archive cannot be read"));
+    return printed;
   }
   struct stat archiveStat {};
   if (archiveFd < 0 || ::fstat(archiveFd, &archiveStat) != 0 || !S_ISREG(archiveStat.st_mode)) {
     if (archiveFd >= 0) ::close(archiveFd);
-    return archiveLine(archiveFileName, "archive not found") + kLineEnd;
+    addLine(printed, archiveLine(archiveFileName, "archive not found"));
+    return printed;
   }
 
   std::vector<Request> requests;
@@ -391,14 +377,14 @@ std::string extractMembers(const std::string& archiveFileName,
       refused = resultText(Outcome::kWriteError);
     }
     if (!refused.empty()) {
-      printed += memberLine(member.asked, archiveFileName, refused) + kLineEnd;
+      addLine(printed, memberLine(member.asked, archiveFileName, refused));
       request.pending = false;
     }
     requests.push_back(std::move(request));
   }
 
   if (std::any_of(requests.begin(), requests.end(), [](const Request& r) { return r.pending; })) {
-    printed += runExtraction(archiveFd, archiveStat.st_size, archiveFileName, requests);
+    runExtraction(archiveFd, archiveStat.st_size, archiveFileName, requests, printed);
   }
 
   ::close(archiveFd);
