@@ -82,6 +82,8 @@ TEST_F(PlayerE2eTest, ShowsTheRecordingThenThePromptThenTheClosingLine) {
   e2e::PtySession session(launchOf(playerWith(records)));
 
   ASSERT_TRUE(session.waitForText(25, 32, "Press any key...")) << session.screen().screenText();
+  // The cursor is hidden last, right before the player waits for the key.
+  ASSERT_TRUE(session.waitFor([&] { return !session.screen().cursorVisible(); }));
   EXPECT_EQ(session.rowText(1), pad("Hello"));
   EXPECT_EQ(session.rowText(2), pad("world"));
   EXPECT_EQ(session.cell(1, 1).foreground, (pc::Rgb{0xFF, 0xFF, 0x55}));
@@ -90,7 +92,6 @@ TEST_F(PlayerE2eTest, ShowsTheRecordingThenThePromptThenTheClosingLine) {
     EXPECT_EQ(session.cell(25, column).background, (pc::Rgb{0x00, 0x00, 0xAA})) << column;
   }
   EXPECT_EQ(session.cell(25, 32).foreground, (pc::Rgb{0xFF, 0xFF, 0xFF}));
-  EXPECT_FALSE(session.screen().cursorVisible());
 
   session.sendKeys("x");
   EXPECT_EQ(session.waitForExit(), 0);
