@@ -51,7 +51,6 @@ TEST_F(LhaRequests, OtherFormsAreRefused) {
   EXPECT_EQ(resolve({"x", "games", "*.DIZ"}).errorLine, "Invalid file name");
 }
 
-#ifdef TOVAKE_ARCHIVER_BUILT
 // These run the real archiver on a small archive made by a real one (fixtures/make_fixtures.sh).
 constexpr const char* kDescription =
     "GAMES: a game of skill\r\nGAMES: a game of skill\r\nGAMES: a game of skill\r\n";
@@ -87,7 +86,6 @@ TEST_F(LhaExtraction, MissingArchiveIsReportedAndNothingMade) {
   EXPECT_TRUE(printed.ends_with("\r\n"));
   EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ"));
 }
-#endif
 
 }  // namespace
 }  // namespace renamer::testing
