@@ -110,11 +110,19 @@ class RenamerE2e : public ::testing::Test {
     EXPECT_EQ(trimmed(replay.rowText(3)), "    Loading directory.. One moment please");
   }
 
+  // tovake in the archives' directory, on an 80x25 truecolor terminal.
+  e2e::Launch launch() const {
+    e2e::Launch launch;
+    launch.program = TOVAKE_PATH;
+    launch.workingDirectory = directory_;
+    return launch;
+  }
+
   fs::path directory_;
 };
 
 TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
-  e2e::PtySession session({.program = TOVAKE_PATH, .workingDirectory = directory_});
+  e2e::PtySession session(launch());
   walkToTheQuestion(session);
   session.sendKeys("n");
   ASSERT_EQ(session.waitForExit(10s), 0) << session.standardError();
@@ -131,7 +139,7 @@ TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
 }
 
 TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
-  e2e::PtySession session({.program = TOVAKE_PATH, .workingDirectory = directory_});
+  e2e::PtySession session(launch());
   walkToTheQuestion(session);
   session.sendKeys("y");
   ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
