@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -15,8 +16,11 @@
 namespace pc::terminal {
 namespace {
 
-constexpr std::array<int, 7> kHandledSignals = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,
-                                                SIGTSTP, SIGCONT, SIGWINCH};
+// Faults only hand the terminal back on their way to their usual end.
+constexpr std::array<int, 5> kFaultSignals = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr std::array<int, 12> kHandledSignals = {SIGTERM, SIGHUP,  SIGQUIT,  SIGINT,
+                                                 SIGTSTP, SIGCONT, SIGWINCH, SIGABRT,
+                                                 SIGSEGV, SIGBUS,  SIGFPE,   SIGILL};
 
 // What the signal handlers need, set up before they are installed. The hand-back bytes live
 // in two buffers: the main flow fills the one not in use and then switches, so a handler always
@@ -25,6 +29,7 @@ struct Shared {
   termios original{};
   termios raw{};
   CtrlC ctrlC = CtrlC::asKey;
+  pid_t owner = 0;  // the process that took the terminal
   int noteRead = -1, noteWrite = -1;
   std::atomic<bool> redraw{false};
   std::atomic<bool> ctrlBreak{false};
@@ -51,8 +56,60 @@ void leaveNote() {
   (void)ignored;
 }
 
+sigset_t handledSignals();
+void onSignal(int signalNumber);
+
+std::size_t slotOf(int signalNumber) {
+  return static_cast<std::size_t>(
+      std::find(kHandledSignals.begin(), kHandledSignals.end(), signalNumber) -
+      kHandledSignals.begin());
+}
+
+bool isFault(int signalNumber) {
+  return std::find(kFaultSignals.begin(), kFaultSignals.end(), signalNumber) != kFaultSignals.end();
+}
+
+void install(int signalNumber, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_mask = handledSignals();  // one handler at a time
+  sigaction(signalNumber, &action, nullptr);
+}
+
+// The signal's default action, once this handler has returned (it is blocked until then).
+void actAsDefault(int signalNumber) {
+  install(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+void stopHere() {
+  handBackNow();
+  install(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until SIGCONT, whose handler takes the terminal again
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  install(SIGTSTP, onSignal);
+}
+
 void onSignal(int signalNumber) {
   const int savedErrno = errno;
+  if (isFault(signalNumber)) {
+    // A crash: hand back, then let the fault meet whatever handled it before (the default, or
+    // a sanitizer's report) when the faulting instruction runs again or abort() raises again.
+    if (getpid() == shared.owner) handBackNow();
+    sigaction(signalNumber, &shared.previous[slotOf(signalNumber)], nullptr);
+    errno = savedErrno;
+    return;
+  }
+  if (getpid() != shared.owner) {
+    // A child forked without exec (say, to extract an archive) does not own the terminal.
+    if (signalNumber != SIGWINCH && signalNumber != SIGCONT) actAsDefault(signalNumber);
+    errno = savedErrno;
+    return;
+  }
   switch (signalNumber) {
     case SIGWINCH:
       shared.redraw = true;
@@ -64,23 +121,9 @@ void onSignal(int signalNumber) {
       shared.redraw = true;
       leaveNote();
       break;
-    case SIGTSTP: {
-      handBackNow();
-      struct sigaction stop {};
-      stop.sa_handler = SIG_DFL;
-      sigaction(SIGTSTP, &stop, nullptr);
-      sigset_t tstp;
-      sigemptyset(&tstp);
-      sigaddset(&tstp, SIGTSTP);
-      sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-      raise(SIGTSTP);  // stops here until SIGCONT
-      sigprocmask(SIG_BLOCK, &tstp, nullptr);
-      struct sigaction again {};
-      again.sa_handler = onSignal;
-      sigfillset(&again.sa_mask);
-      sigaction(SIGTSTP, &again, nullptr);
+    case SIGTSTP:
+      stopHere();
       break;
-    }
     case SIGINT:
       if (shared.ctrlC == CtrlC::asBreak) {
         shared.ctrlBreak = true;
@@ -116,7 +159,9 @@ TerminalSize querySize() {
 sigset_t handledSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signalNumber : kHandledSignals) sigaddset(&set, signalNumber);
+  for (const int signalNumber : kHandledSignals) {
+    if (!isFault(signalNumber)) sigaddset(&set, signalNumber);
+  }
   return set;
 }
 
@@ -148,6 +193,7 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   shared.noteRead = notes[0];
   shared.noteWrite = notes[1];
   shared.ctrlC = ctrlC;
+  shared.owner = getpid();
   shared.redraw = false;
   shared.ctrlBreak = false;
 

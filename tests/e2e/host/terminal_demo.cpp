@@ -2,8 +2,10 @@
 //   terminal_demo text     coloured text, the codes of each key on row 10; q ends it
 //   terminal_demo graphic  a graphic screen with a border, a box and a line; any key ends it
 //   terminal_demo break    as text, with Ctrl+C as Ctrl+Break: "break" and status 255
-// In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell.
+// In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell,
+// a aborts (a crash).
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -53,6 +55,7 @@ bool takeKey(pc::Machine& machine, pc::Host& host, std::string& log) {
   if (code == 'n') machine.cursorShape = pc::kDefaultCursor;
   if (code == 'h') machine.cursorShape = pc::CursorShape{0x20, 0};
   if (code == 'b') host.bell();
+  if (code == 'a') std::abort();
   machine.text.blank(10, 6, 80, 0x07);
   print(machine.text, 6, 10, log.substr(log.size() > 70 ? log.size() - 70 : 0), 0x07);
   host.displayChanged();

@@ -114,6 +114,14 @@ TEST(TerminalHostEndToEnd, EndingSignalsHandBackAndExitWith128PlusTheSignal) {
   }
 }
 
+TEST(TerminalHostEndToEnd, CrashHandsBackAndStillEndsAsACrash) {
+  PtySession session(demo());
+  waitForTextScreen(session);
+  session.sendKeys("a");
+  EXPECT_EQ(session.waitForExit(), 128 + SIGABRT);
+  expectHandedBack(session);
+}
+
 TEST(TerminalHostEndToEnd, CtrlBackslashIsStillQuit) {
   PtySession session(demo());
   waitForTextScreen(session);

@@ -2,7 +2,10 @@
 // Runs a program under a pseudo-terminal and shows its output on a virtual terminal, for tests
 // that drive a built program as a user would. Rows and columns count from 1.
 //
-//   e2e::PtySession session({.program = TOVAKE_PATH, .workingDirectory = directory});
+//   e2e::Launch launch;
+//   launch.program = TOVAKE_PATH;
+//   launch.workingDirectory = directory;
+//   e2e::PtySession session(launch);
 //   ASSERT_TRUE(session.waitForText(1, 1, "Title"));
 //   session.sendKeys("\r");
 //   EXPECT_EQ(session.waitForExit(), 0);
