@@ -2,6 +2,8 @@
 // the closing line, and the stops for a bad program file and for Ctrl+Break.
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -269,8 +271,6 @@ class ProgramFileOpenTest : public PlayerTest,
 
 TEST_P(ProgramFileOpenTest, OpenRefusedEndsWithTheSystemsNumber) {
   const std::string name = GetParam().name;
-  rlimit savedLimit{};
-  ::getrlimit(RLIMIT_NOFILE, &savedLimit);
   if (name == "Missing") {
     player::setProgramPathForTesting((directory / "gone").string());
   } else if (name == "PathThroughAFile") {
@@ -278,15 +278,9 @@ TEST_P(ProgramFileOpenTest, OpenRefusedEndsWithTheSystemsNumber) {
     player::setProgramPathForTesting((programFile / "keyplay").string());
   } else if (name == "Directory") {
     player::setProgramPathForTesting(directory.string());
-  } else if (name == "TooManyOpenFiles") {
-    writeProgramFile(Records{{kEnd}});
-    rlimit none = savedLimit;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
   }
 
   const int status = runPlayer();
-  ::setrlimit(RLIMIT_NOFILE, &savedLimit);
 
   char expected[64];
   std::snprintf(expected, sizeof expected, "Runtime error %03d at 0001:0000.", GetParam().status);
@@ -296,11 +290,31 @@ TEST_P(ProgramFileOpenTest, OpenRefusedEndsWithTheSystemsNumber) {
   EXPECT_EQ(machine.textFont, pc::builtinFont8x16());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ProgramFileOpenTest,
-    ::testing::Values(OpenFailureCase{"Missing", 2}, OpenFailureCase{"PathThroughAFile", 3},
-                      OpenFailureCase{"TooManyOpenFiles", 4}, OpenFailureCase{"Directory", 5}),
-    [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, ProgramFileOpenTest,
+                         ::testing::Values(OpenFailureCase{"Missing", 2},
+                                           OpenFailureCase{"PathThroughAFile", 3},
+                                           OpenFailureCase{"Directory", 5}),
+                         [](const ::testing::TestParamInfo<OpenFailureCase>& info) {
+                           return info.param.name;
+                         });
+
+// In a child process: with no descriptor left, the sanitizers' own checks cannot work either.
+TEST_F(MainSequenceTest, OpenWithNoDescriptorLeftIsTooManyOpenFiles) {
+  writeProgramFile(Records{{kEnd}});
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit none{};
+    ::getrlimit(RLIMIT_NOFILE, &none);
+    none.rlim_cur = 0;
+    if (::setrlimit(RLIMIT_NOFILE, &none) != 0) ::_exit(99);
+    ::_exit(player::openProgramFile(programFile.string()));
+  }
+  int waitStatus = 0;
+  ASSERT_EQ(::waitpid(child, &waitStatus, 0), child);
+  ASSERT_TRUE(WIFEXITED(waitStatus));
+  EXPECT_EQ(WEXITSTATUS(waitStatus), 4);
+}
 
 TEST_F(MainSequenceTest, CtrlBreakAtThePromptsKeyReadStopsWith255) {
   writeProgramFile(typed("a") + Records{{kEnd}});
