@@ -9,12 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pc {
-
-// How Ctrl+C reaches the program: as the key code 3, or as the PC's Ctrl+Break.
-enum class CtrlC { asKey, asBreak };
-
-}  // namespace pc
+#include "pc/host/terminal/ctrl_c.hpp"
 
 namespace pc::terminal {
 

@@ -9,21 +9,29 @@
 //
 // The host clears the terminal's normal screen and draws the 80x25 display at its top left.
 // Its destructor shows the last frame and hands the terminal back as it found it, with the
-// shell's cursor below the last row the program used; signals that end or stop the program
-// do the same. Ctrl+C is the key code 3 (CtrlC::asKey) or a Ctrl+Break that takeBreak()
-// reports (CtrlC::asBreak).
+// shell's cursor below the last row the program used; SIGTERM, SIGHUP and SIGQUIT do the same
+// and exit with 128 + the signal, SIGTSTP hands back and stops, SIGCONT takes the terminal
+// again and redraws. Ctrl+C is the key code 3 (CtrlC::asKey) or a Ctrl+Break that
+// takeBreak() reports (CtrlC::asBreak); Ctrl+Z and Ctrl+\ stay signals.
+//
+// Frames: displayChanged() shows the display when a frame interval (about 16 ms) has passed
+// since the last frame; presentFrame() waits out the interval and shows it, so each call is one
+// frame seen; pollInput() and delayMs() show pending changes before they wait.
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 
 #include "pc/host/host.hpp"
-#include "pc/host/terminal/frame_writer.hpp"
-#include "pc/host/terminal/key_decoder.hpp"
-#include "pc/host/terminal/pace.hpp"
-#include "pc/host/terminal/terminal_session.hpp"
-#include "pc/host/terminal/tone_output.hpp"
+#include "pc/host/terminal/ctrl_c.hpp"
 #include "pc/machine.hpp"
 
 namespace pc {
+
+// Standard input or output is not a terminal, or it is smaller than 80x25.
+struct TerminalUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class TerminalHost : public Host {
  public:
@@ -49,31 +57,8 @@ class TerminalHost : public Host {
   bool takeBreak() override;
 
  private:
-  void present();
-  bool frameDue(std::int64_t nowNs) const;
-  void takeNotes();
-  // Moves what the terminal has sent into the keyboard buffer; true when a key or a
-  // Ctrl+Break came.
-  bool readInput();
-  // Waits until the deadline, reading input and acting on signal notes meanwhile; with
-  // untilKey, returns early once a key or a Ctrl+Break has come.
-  void waitUntil(std::int64_t deadlineNs, bool untilKey);
-
-  terminal::TerminalSession session_;  // first in, last out: it hands the terminal back
-  Machine& machine_;
-  terminal::FrameWriter writer_;
-  terminal::KeyDecoder decoder_;
-  terminal::ToneOutput toneOutput_;
-  terminal::Pace pace_;
-  std::int64_t startNs_;
-  std::int64_t lastFrameNs_ = 0;
-  bool changed_ = true;
-  bool ctrlBreak_ = false;
-  bool inputGone_ = false;
-  bool toneSounding_ = false;
-  unsigned toneFrequencyHz_ = 0;
-  std::int64_t toneStartNs_ = 0;
-  std::int64_t toneEndNs_ = 0;
+  class Parts;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace pc

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "pc/host/terminal/system_call.hpp"
+#include "pc/host/terminal/terminal_host.hpp"
 
 namespace pc::terminal {
 namespace {

@@ -4,20 +4,10 @@
 // below the last row the program used. This is the only code that touches termios and
 // signals. One session at a time: the signal handlers reach it through process-wide state.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "pc/host/terminal/key_decoder.hpp"
-
-namespace pc {
-
-// Standard input or output is not a terminal, or it is smaller than 80x25.
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-}  // namespace pc
+#include "pc/host/terminal/ctrl_c.hpp"
 
 namespace pc::terminal {
 
@@ -37,7 +27,7 @@ class TerminalSession {
   // Raw-ish mode: no echo, no line editing, no flow control; Ctrl+Z and Ctrl+\ stay signals.
   // Ctrl+C arrives as the byte 3 (asKey) or as SIGINT, noted as a Ctrl+Break (asBreak).
   // SIGTERM, SIGHUP and SIGQUIT hand the terminal back and exit with 128 + the signal;
-  // SIGTSTP hands it back and stops; SIGCONT takes it again. Throws TerminalUnavailable.
+  // SIGTSTP hands it back and stops; SIGCONT takes it again. Throws pc::TerminalUnavailable.
   explicit TerminalSession(CtrlC ctrlC);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;

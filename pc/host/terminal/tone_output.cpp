@@ -43,11 +43,11 @@ void ToneOutput::play(unsigned frequencyHz, std::uint64_t lengthUs, std::uint64_
   prepare();
   if (pcm_ == nullptr || frequencyHz < kLowestFrequencyHz) return;
   const snd_pcm_state_t state = snd_pcm_state(pcm_);
-  if (state != SND_PCM_STATE_RUNNING && state != SND_PCM_STATE_PREPARED) {
-    if (snd_pcm_prepare(pcm_) < 0) return;
-  } else if (gapUs <= kLongestGapUs) {
+  if (state == SND_PCM_STATE_RUNNING) {
     // Still playing the previous tone: the silence between keeps the tones' rhythm.
-    writeSamples(0, gapUs * kSampleRate / 1'000'000);
+    if (gapUs <= kLongestGapUs) writeSamples(0, gapUs * kSampleRate / 1'000'000);
+  } else if (state != SND_PCM_STATE_PREPARED && snd_pcm_prepare(pcm_) < 0) {
+    return;  // after an underrun, or broken
   }
   writeSamples(frequencyHz, std::min(lengthUs, kLongestToneUs) * kSampleRate / 1'000'000);
   if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
