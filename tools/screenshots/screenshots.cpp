@@ -1,6 +1,8 @@
-// screenshots OUTPUT_DIR: runs the renamer's stages on the headless host in a scratch directory
-// of sample archives and writes the pictures the README shows: title-frame.png (the title frame
-// with the listing read) and confirmation-page.png (the first page of names, awaiting the key).
+// screenshots OUTPUT_DIR [KEYPLAY]: runs the renamer's stages on the headless host in a scratch
+// directory of sample archives and writes the pictures the README shows: title-frame.png (the
+// title frame with the listing read) and confirmation-page.png (the first page of names, awaiting
+// the key). Given a built player, it also plays that player's recording to its end prompt and
+// writes player-final-page.png, the text screen in the font in force (the stored one).
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +16,8 @@
 #include "pc/host/headless/headless_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "player/main_sequence.hpp"
+#include "player/platform/program_file.hpp"
 #include "renamer/platform/text_files.hpp"
 #include "renamer/stages.hpp"
 #include "tools/picture/screen_picture.hpp"
@@ -79,11 +83,36 @@ void takePictures(const fs::path& outputDirectory) {
   }
 }
 
+// Plays the player's recording at the virtual clock's pace and pictures the screen when the
+// player waits for the key that answers its end prompt.
+void takePlayerPicture(const fs::path& outputDirectory, const fs::path& player) {
+  pc::Machine machine;
+  pc::HeadlessHost host(machine);
+  pc::Attachment attachment(machine, host);
+  player::setProgramPathForTesting(player.string());
+
+  bool prompted = false;
+  host.onWait = [&] {
+    if (prompted) return;
+    picture::writeScreenPicture(machine, (outputDirectory / "player-final-page.png").string());
+    prompted = true;
+    machine.keyboard.pushKey(' ');
+  };
+  try {
+    player::runPlayer();
+  } catch (const pc::ProgramExit& exit) {
+    player::setProgramPathForTesting("");
+    if (exit.status != 0 || !prompted) {
+      throw std::runtime_error("the player did not reach its end prompt");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: screenshots OUTPUT_DIR\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: screenshots OUTPUT_DIR [KEYPLAY]\n");
     return 2;
   }
   const fs::path startDirectory = fs::current_path();
@@ -91,6 +120,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     const fs::path outputDirectory = fs::absolute(argv[1]);
+    const fs::path playerFile = argc == 3 ? fs::absolute(argv[2]) : fs::path();
     fs::create_directories(outputDirectory);
     std::string pattern = (fs::temp_directory_path() / "screenshots.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
@@ -99,6 +129,7 @@ int main(int argc, char** argv) {
     makeSampleArchives(scratch);
     fs::current_path(scratch);
     takePictures(outputDirectory);
+    if (!playerFile.empty()) takePlayerPicture(outputDirectory, playerFile);
   } catch (const pc::ProgramExit& exit) {
     std::fprintf(stderr, "screenshots: the renamer ended early with status %d\n", exit.status);
     status = 1;
