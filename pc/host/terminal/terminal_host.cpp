@@ -43,6 +43,7 @@ class TerminalHost::Parts {
   }
 
   ~Parts() {
+    if (!session_.owned()) return;
     try {
       present();
     } catch (...) {

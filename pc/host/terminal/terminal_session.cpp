@@ -223,7 +223,10 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
+bool TerminalSession::owned() const { return getpid() == shared.owner; }
+
 TerminalSession::~TerminalSession() {
+  if (!owned()) return;  // a child forked without exec, unwinding: the terminal is not its own
   const sigset_t handled = handledSignals();
   sigset_t previousMask;
   sigprocmask(SIG_BLOCK, &handled, &previousMask);

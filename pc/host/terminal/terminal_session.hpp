@@ -33,6 +33,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
+  // False in a child forked without exec, which must leave the terminal to its parent.
+  bool owned() const;
+
   // Readable whenever a signal has left a note; takeNotes() empties it.
   int noteFd() const;
   struct Notes {

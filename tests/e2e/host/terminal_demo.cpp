@@ -2,6 +2,9 @@
 //   terminal_demo text     coloured text, the codes of each key on row 10; q ends it
 //   terminal_demo graphic  a graphic screen with a border, a box and a line; any key ends it
 //   terminal_demo break    as text, with Ctrl+C as Ctrl+Break: "break" and status 255
+//   terminal_demo frames   16 frames through presentFrame (codes 128 to 143 in the top left
+//                          cell), then
+//                          "done" on row 10; any key ends it
 // In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell,
 // a aborts (a crash).
 
@@ -63,6 +66,16 @@ bool takeKey(pc::Machine& machine, pc::Host& host, std::string& log) {
 }
 
 int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
+  if (mode == "frames") {
+    for (int frame = 0; frame < 16; ++frame) {
+      machine.text.at(1, 1).character = static_cast<std::uint8_t>(128 + frame);
+      host.presentFrame();
+    }
+    print(machine.text, 1, 10, "done", 0x07);
+    host.displayChanged();
+    while (machine.keyboard.empty()) host.pollInput(50);
+    return 0;
+  }
   if (mode == "graphic") {
     drawGraphic(machine);
     host.displayChanged();

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "pc/colours.hpp"
+#include "pc/cp437.hpp"
 #include "tests/e2e/support/pty_session.hpp"
 
 namespace {
@@ -78,6 +79,21 @@ TEST(TerminalHostEndToEnd, KeysArriveAsPcCodes) {
   session.sendKeys("é\x7f");
   ASSERT_TRUE(session.waitForText(10, 1, "keys: 13 3 0 72 27 130 8 ")) << session.rowText(10);
   session.sendKeys("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(TerminalHostEndToEnd, EveryPresentedFrameReachesTheTerminal) {
+  PtySession session(demo("frames"));
+  ASSERT_TRUE(session.waitForText(10, 1, "done")) << session.screen().screenText();
+  // Each frame's character was sent, in order: none was coalesced away.
+  const std::string& output = session.output();
+  std::size_t at = 0;
+  for (int code = 128; code < 144; ++code) {
+    at = output.find(e2e::utf8(pc::cp437ToUnicode(static_cast<std::uint8_t>(code))), at);
+    ASSERT_NE(at, std::string::npos) << "frame of code " << code << " never sent";
+  }
+  EXPECT_EQ(session.cell(1, 1).character, pc::cp437ToUnicode(143));
+  session.sendKeys(" ");
   EXPECT_EQ(session.waitForExit(), 0);
 }
 

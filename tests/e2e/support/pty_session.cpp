@@ -120,7 +120,7 @@ PtySession::PtySession(const Launch& launch) : terminal_(launch.columns, launch.
 
 PtySession::~PtySession() {
   if (!exitStatus_ && leader_ > 0) {
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    if (pid_ > 0) kill(-pid_, SIGKILL);  // the program's whole process group
     kill(leader_, SIGKILL);
     waitpid(leader_, nullptr, 0);
   }
