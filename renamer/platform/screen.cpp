@@ -78,6 +78,9 @@ std::uint8_t drawingAttribute(float attribute) {
 }  // namespace
 
 void setScreenMode(ScreenMode mode) {
+  // What the old screen showed is seen at least once, even when the switch follows it at once
+  // (the preparation lines before the title frame).
+  pc::host().presentFrame();
   pc::Machine& machine = pc::machine();
   if (mode == ScreenMode::graphic) {
     machine.setGraphicMode();

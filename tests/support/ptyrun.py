@@ -12,13 +12,19 @@ import time
 class PtyRun:
     def __init__(self, argv, cwd, columns=80, rows=25):
         self.output = bytearray()
+        self.closed = False
+        argv = [os.path.abspath(argv[0])] + list(argv[1:])
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
+            # The size is set before the program starts, which checks it at once.
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
             os.chdir(cwd)
             os.environ["TERM"] = "xterm-256color"
             os.environ["COLORTERM"] = "truecolor"
-            os.execv(argv[0], argv)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+            try:
+                os.execv(argv[0], argv)
+            finally:
+                os._exit(127)
         self.started = time.monotonic()
 
     def pump(self, timeout):
@@ -27,7 +33,8 @@ class PtyRun:
             return False
         try:
             chunk = os.read(self.fd, 65536)
-        except OSError:
+        except OSError:  # the program has ended and closed the terminal
+            self.closed = True
             return False
         self.output += chunk
         return bool(chunk)
@@ -42,6 +49,8 @@ class PtyRun:
             if found >= 0:
                 return time.monotonic()
             searched = len(self.output)
+            if self.closed:
+                raise RuntimeError(f"the program ended before '{text}' appeared")
             self.pump(0.05)
         raise TimeoutError(f"'{text}' did not appear within {timeout} s")
 
