@@ -12,14 +12,21 @@ demo=demo
 rm -rf "$demo"
 mkdir -p "$demo"
 fixtures=tests/fixtures/lzh
-for sample in "$fixtures"/*.lzh; do
-  [ -e "$sample" ] || continue
-  cp -n "$sample" "$demo/"
-done
-# One archive with the old extension, to show it being renamed.
-first=$(ls "$demo" | head -n 1)
-[ -n "$first" ] && mv "$demo/$first" "$demo/${first%.*}.lha"
+# A small collection as a user might have it: upper, lower and mixed case names, an .lha, a long
+# name, one archive without a description, a damaged one, and a stale description.
+cp "$fixtures/lh5-l0.lzh" "$demo/GAMES.LZH"
+cp "$fixtures/lh6-l1.lzh" "$demo/utils.lha"
+cp "$fixtures/mixed.lzh" "$demo/Tools.lzh"
+cp "$fixtures/lh7-l2.lzh" "$demo/arcade classics.lzh"
+cp "$fixtures/big.lzh" "$demo/PICTURES.LZH"
+cp "$fixtures/nodiz.lzh" "$demo/NODESC.LZH"
+cp "$fixtures/badcrc.lzh" "$demo/BROKEN.LZH"
+echo "an old description" > "$demo/OLD.DIZ"
 echo "Demo directory: $PWD/$demo"
-ls "$demo"
+ls -l "$demo"
 cd "$demo"
-exec ../build/default/bin/tovake
+../build/default/bin/tovake || status=$?
+echo
+echo "tovake ended with status ${status:-0}; the demo directory now holds:"
+ls -l
+exit "${status:-0}"
