@@ -43,7 +43,7 @@ def play(pace_key):
     if pace_key:
         run.send(pace_key)
     started = run.wait_for("\x1b")  # the first drawing
-    ended = run.wait_for("Press any key")
+    ended = run.wait_for("Press any key...")  # the notes themselves say "Press any key at"
     run.send(" ")
     status, _, cpu = run.finish()
     if status != 0:

@@ -79,7 +79,7 @@ class Package(unittest.TestCase):
         player = os.path.join(unpacked, "usr/bin/keyplay")
         self.assertEqual(open(player, "rb").read()[-4:], TRAILER)
         session = PtyRun([player], self.scratch.name)
-        session.wait_for("S", timeout=30)  # the first typed letter of the notes
+        session.wait_for("Something", timeout=30)  # the first word the notes type
         session.send("\x1b")
         session.wait_for("QUENMARK 555-010-0199!", timeout=30)
         status, _, _ = session.finish(timeout=30)
