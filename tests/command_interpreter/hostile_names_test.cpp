@@ -4,6 +4,7 @@
 #include <set>
 
 #include "renamer/platform/command/command_interpreter.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/lha_request.hpp"
 #include "tests/command_interpreter/scratch_directory.hpp"
 
@@ -44,7 +45,7 @@ TEST_F(HostileNames, ListedNamesReachEachArchiveOnceAndLinesStayIntact) {
           << "listed base " << base;
     }
     const command::LhaRequest request =
-        command::resolveLhaRequest({"x", base, "FILE_ID.DIZ"}, command::scanDirectory());
+        command::resolveLhaRequest({"x", base, "FILE_ID.DIZ"}, *command::currentDirectory().view);
     EXPECT_EQ(request.errorLine, "");
     reached.insert(request.archiveFileName);
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "renamer/platform/command/command_interpreter.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/lha_request.hpp"
 #include "tests/command_interpreter/scratch_directory.hpp"
 
@@ -11,12 +12,11 @@ namespace {
 
 using command::LhaRequest;
 using command::resolveLhaRequest;
-using command::scanDirectory;
 
 using LhaRequests = ScratchDirectoryTest;
 
 LhaRequest resolve(const std::vector<std::string>& arguments) {
-  return resolveLhaRequest(arguments, scanDirectory());
+  return resolveLhaRequest(arguments, *command::currentDirectory().view);
 }
 
 TEST_F(LhaRequests, ArchiveWithoutExtensionGetsLzhAndItsHostName) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "renamer/platform/command/directory_view.hpp"
 #include "renamer/platform/command/dos_names.hpp"
 #include "renamer/platform/command/wildcards.hpp"
 
@@ -117,27 +118,26 @@ TEST(Wildcards, ApplyToBaseAndExtensionSeparately) {
   }
 }
 
-DirectoryScan scanOf(const std::vector<std::string>& hostNames) {
-  DirectoryScan scan;
-  const std::vector<std::string> shortNames = assignShortNames(hostNames);
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    scan.entries.push_back({hostNames[i], shortNames[i]});
-  }
-  return scan;
+DirectoryView viewOf(const std::vector<std::string>& hostNames) {
+  DirectoryView view;
+  std::vector<NamedKind> entries;
+  for (const std::string& hostName : hostNames) entries.push_back({hostName});
+  view.assign(entries);
+  return view;
 }
 
-std::vector<std::string> selectedHostNames(const DirectoryScan& scan, const char* pattern) {
+std::vector<std::string> selectedHostNames(const DirectoryView& view, const char* pattern) {
   std::vector<std::string> names;
-  for (const DirectoryEntry* entry : selectEntries(scan, pattern)) names.push_back(entry->hostName);
+  for (const DirectoryEntry& entry : selectEntries(view, pattern)) names.push_back(entry.hostName);
   return names;
 }
 
 TEST(Wildcards, AliasExtensionCutToThreeDoesNotWidenAPattern) {
-  const DirectoryScan scan = scanOf({"GAMES.LZH2", "games.lzh", "my game.lzh", "page.html"});
-  EXPECT_EQ(selectedHostNames(scan, "*.lzh"),
+  const DirectoryView view = viewOf({"GAMES.LZH2", "games.lzh", "my game.lzh", "page.html"});
+  EXPECT_EQ(selectedHostNames(view, "*.lzh"),
             (std::vector<std::string>{"games.lzh", "my game.lzh"}));
-  EXPECT_EQ(selectedHostNames(scan, "*.htm"), std::vector<std::string>{});
-  EXPECT_EQ(selectedHostNames(scan, "*.htm?"), std::vector<std::string>{"page.html"});
+  EXPECT_EQ(selectedHostNames(view, "*.htm"), std::vector<std::string>{});
+  EXPECT_EQ(selectedHostNames(view, "*.htm?"), std::vector<std::string>{"page.html"});
 }
 
 struct FillCase {

@@ -4,8 +4,11 @@
 
 #include "renamer/platform/command/command_line.hpp"
 #include "renamer/platform/command/commands.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/dos_names.hpp"
 #include "renamer/platform/command/messages.hpp"
+#include "renamer/platform/command/unforked_memory.hpp"
+#include "renamer/platform/command/wildcards.hpp"
 
 namespace renamer {
 namespace {
@@ -22,9 +25,8 @@ BuiltIn findBuiltIn(std::string_view commandWord) {
   return nullptr;
 }
 
-std::string interpret(std::string_view commandLine) {
+std::string interpret(const command::CommandLine& parsed) {
   using namespace command;
-  const CommandLine parsed = parseCommandLine(commandLine);
   std::string printed;
   if (!parsed.errorLine.empty()) {
     addLine(printed, parsed.errorLine);
@@ -41,17 +43,42 @@ std::string interpret(std::string_view commandLine) {
   return printed;
 }
 
-}  // namespace
-
-std::string interpretCommand(std::string_view commandLine) {
+std::string interpretCaught(const command::CommandLine& parsed) {
   // The renamer relies on every line returning; a failure becomes one printed line.
   try {
-    return interpret(commandLine);
+    return interpret(parsed);
   } catch (const std::exception& failure) {
     return std::string("Command failed: ") + failure.what() + "\r\n";
   } catch (...) {
     return "Command failed\r\n";
   }
+}
+
+// Patterns, listings and readings of the whole directory cost in proportion to its size, and
+// leave as much heap memory freed.
+bool workedOnTheWholeDirectory(const command::CommandLine& parsed, std::size_t wholeReadsBefore) {
+  using namespace command;
+  if (wholeReadsOfCurrentDirectory() != wholeReadsBefore) return true;
+  if (!parsed.words.empty() && equalsIgnoringCase(parsed.words.front(), "DIR")) return true;
+  for (const std::string& word : parsed.words) {
+    if (hasWildcards(word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string interpretCommand(std::string_view commandLine) {
+  using namespace command;
+  const std::size_t wholeReadsBefore = wholeReadsOfCurrentDirectory();
+  std::string printed;
+  {
+    const CommandLine parsed = parseCommandLine(commandLine);
+    printed = interpretCaught(parsed);
+    if (!workedOnTheWholeDirectory(parsed, wholeReadsBefore)) return printed;
+  }
+  releaseFreedHeapPages();
+  return printed;
 }
 
 }  // namespace renamer

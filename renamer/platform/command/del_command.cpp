@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "renamer/platform/command/commands.hpp"
-#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/host_calls.hpp"
 #include "renamer/platform/command/messages.hpp"
 #include "renamer/platform/command/wildcards.hpp"
@@ -26,25 +26,34 @@ std::string deleteFiles(const std::vector<std::string>& arguments) {
     addLine(printed, kInvalidPath);
     return printed;
   }
-  const DirectoryScan scan = scanDirectory();
-  if (scan.errorNumber != 0) {
-    addLine(printed, hostErrorLine(scan.errorNumber));
+  const CurrentDirectory current = currentDirectory();
+  if (current.view == nullptr) {
+    addLine(printed, hostErrorLine(current.errorNumber));
     return printed;
   }
 
-  bool anyFile = false;
+  std::vector<std::string> hostNames;
+  for (DirectoryEntry& entry : selectEntries(*current.view, pattern)) {
+    if (entry.kind != EntryKind::directory) hostNames.push_back(std::move(entry.hostName));
+  }
+  bool anyDeleted = false;
   int firstError = 0;
-  for (const DirectoryEntry* entry : selectEntries(scan, pattern)) {
-    if (entry->kind == EntryKind::directory) continue;
-    anyFile = true;
-    if (::unlink(entry->hostName.c_str()) != 0 && errno != ENOENT && firstError == 0) {
+  std::vector<std::string> notAsViewed;  // gone meanwhile, or a directory now
+  for (const std::string& hostName : hostNames) {
+    if (::unlink(hostName.c_str()) == 0) {
+      anyDeleted = true;
+    } else if (errno == ENOENT || errno == EISDIR) {
+      notAsViewed.push_back(hostName);  // as if it had not matched
+    } else if (firstError == 0) {
       firstError = errno;
     }
   }
-  if (!anyFile) {
-    addLine(printed, kFileNotFound);
-  } else if (firstError != 0) {
+  noteOwnChanges(hostNames);
+  if (!notAsViewed.empty()) noteChangesByOthers(notAsViewed);
+  if (firstError != 0) {
     addLine(printed, hostErrorLine(firstError));
+  } else if (!anyDeleted) {
+    addLine(printed, kFileNotFound);
   }
   return printed;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "renamer/platform/command/dos_names.hpp"
 #include "renamer/platform/command/messages.hpp"
 
 namespace renamer::command {
@@ -22,12 +23,12 @@ std::string padLeft(std::string text, std::size_t width) {
 
 }  // namespace
 
-std::string formatEntryLine(const DirectoryEntry& entry) {
+std::string formatEntryLine(const ListedEntry& entry) {
   const NameParts parts = splitAtLastDot(entry.shortName);
   std::string line =
       padRight(std::string(parts.base), 8) + " " + padRight(std::string(parts.extension), 3) + " ";
-  line += entry.listsAsDirectory ? padRight("<DIR>", kSizeFieldWidth)
-                                 : padLeft(std::to_string(entry.sizeBytes), kSizeFieldWidth);
+  line += entry.isDirectory ? padRight("<DIR>", kSizeFieldWidth)
+                            : padLeft(std::to_string(entry.sizeBytes), kSizeFieldWidth);
 
   std::tm local{};
   if (::localtime_r(&entry.modifiedTime, &local) == nullptr) local = std::tm{};

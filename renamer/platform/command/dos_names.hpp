@@ -1,11 +1,11 @@
 #pragma once
-// PC file-name rules on a host directory: every entry has its host name and a short 8.3 name,
-// and names are compared without regard to case.
+// PC file-name rules: every host name has a short 8.3 name, and names are compared without
+// regard to case.
 
-#include <cstdint>
-#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace renamer::command {
@@ -27,33 +27,28 @@ struct NameParts {
 };
 NameParts splitAtLastDot(std::string_view name);
 
+// Makes aliases such as MYGAME~1.LZH from a host name: the prefix of its short-name characters,
+// `~` and a number, then its extension cut to three. For each prefix and extension the numbers
+// are tried upwards from where the last alias of that kind stopped, so handing out k aliases of
+// one kind costs O(k) in all, whether they are made at once or one by one.
+class AliasMaker {
+ public:
+  // The first alias not yet tried for this kind for which `isTaken` (given an upper-case name)
+  // is false.
+  std::string makeAlias(std::string_view hostName,
+                        const std::function<bool(const std::string&)>& isTaken);
+  void restart() { nextNumbers_.clear(); }
+
+ private:
+  std::unordered_map<std::string, unsigned> nextNumbers_;  // by prefix and extension
+};
+
 // The short name of each host name, in the same order. A valid 8.3 name that no other name
 // equals without regard to case keeps its name and letter case; every other name gets an alias
-// such as MYGAME~1.LZH, numbered in host-name order and never equal to another short name.
-// Aliases hold only short-name characters, so they can be typed on a command line as they are.
+// such as MYGAME~1.LZH, numbered in host-name order and never equal to another short name or to
+// any host name. Aliases hold only short-name characters, so they can be typed on a command line
+// as they are.
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames);
-
-enum class EntryKind { file, directory, link };
-
-struct DirectoryEntry {
-  std::string hostName;
-  std::string shortName;
-  EntryKind kind = EntryKind::file;  // the entry itself; a link is never taken for a directory
-  bool listsAsDirectory = false;     // the entry, or the entry a link points at, is a directory
-  std::uint64_t sizeBytes = 0;
-  std::time_t modifiedTime = 0;
-};
-
-struct DirectoryScan {
-  std::vector<DirectoryEntry> entries;  // in host-name order, without "." and ".."
-  int errorNumber = 0;                  // non-zero when the directory could not be read
-};
-
-DirectoryScan scanDirectory(const std::string& path = ".");
-
-// Entries named `name`: the entry with exactly that host name if there is one, otherwise every
-// entry whose host name or short name equals it without regard to case.
-std::vector<const DirectoryEntry*> findByName(const DirectoryScan& scan, std::string_view name);
 
 // True when a name typed on a command line would reach outside the current directory.
 bool holdsPath(std::string_view name);

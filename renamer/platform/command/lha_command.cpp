@@ -2,6 +2,7 @@
 
 #include "renamer/platform/archiver/lha_extract.hpp"
 #include "renamer/platform/command/commands.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/host_calls.hpp"
 #include "renamer/platform/command/lha_request.hpp"
 #include "renamer/platform/command/messages.hpp"
@@ -10,17 +11,23 @@ namespace renamer::command {
 
 std::string runArchiver(const std::vector<std::string>& arguments) {
   std::string printed;
-  const DirectoryScan scan = scanDirectory();
-  if (scan.errorNumber != 0) {
-    addLine(printed, hostErrorLine(scan.errorNumber));
+  const CurrentDirectory current = currentDirectory();
+  if (current.view == nullptr) {
+    addLine(printed, hostErrorLine(current.errorNumber));
     return printed;
   }
-  const LhaRequest request = resolveLhaRequest(arguments, scan);
+  const LhaRequest request = resolveLhaRequest(arguments, *current.view);
   if (!request.errorLine.empty()) {
     addLine(printed, request.errorLine);
     return printed;
   }
-  return archiver::extractMembers(request.archiveFileName, request.members);
+  printed = archiver::extractMembers(request.archiveFileName, request.members);
+  // The members written; the archiver's temporary files are gone again by now.
+  std::vector<std::string> written;
+  for (const archiver::MemberRequest& member : request.members)
+    written.push_back(member.targetName);
+  noteOwnChanges(written);
+  return printed;
 }
 
 }  // namespace renamer::command

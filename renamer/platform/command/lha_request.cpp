@@ -6,16 +6,16 @@
 namespace renamer::command {
 namespace {
 
-std::string hostNameOfFile(const DirectoryScan& scan, const std::string& name) {
-  for (const DirectoryEntry* entry : findByName(scan, name)) {
-    if (entry->kind != EntryKind::directory) return entry->hostName;
+std::string hostNameOfFile(const DirectoryView& view, const std::string& name) {
+  for (const DirectoryEntry& entry : view.findByName(name)) {
+    if (entry.kind != EntryKind::directory) return entry.hostName;
   }
   return name;
 }
 
 }  // namespace
 
-LhaRequest resolveLhaRequest(const std::vector<std::string>& arguments, const DirectoryScan& scan) {
+LhaRequest resolveLhaRequest(const std::vector<std::string>& arguments, const DirectoryView& view) {
   LhaRequest request;
   if (arguments.size() < 3 || !equalsIgnoringCase(arguments[0], "x")) {
     request.errorLine = kLhaUsage;
@@ -33,9 +33,9 @@ LhaRequest resolveLhaRequest(const std::vector<std::string>& arguments, const Di
   }
   std::string archive = arguments[1];
   if (archive.find('.') == std::string::npos) archive += ".LZH";
-  request.archiveFileName = hostNameOfFile(scan, archive);
+  request.archiveFileName = hostNameOfFile(view, archive);
   for (std::size_t i = 2; i < arguments.size(); ++i) {
-    request.members.push_back({arguments[i], hostNameOfFile(scan, arguments[i])});
+    request.members.push_back({arguments[i], hostNameOfFile(view, arguments[i])});
   }
   return request;
 }

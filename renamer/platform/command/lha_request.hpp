@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "renamer/platform/archiver/lha_extract.hpp"
-#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/directory_view.hpp"
 
 namespace renamer::command {
 
@@ -19,6 +19,6 @@ struct LhaRequest {
 // An archive name without an extension gets ".LZH"; an archive or member that names an existing
 // file by its host or short name, in any case, becomes that file's host name. A missing archive
 // is passed on so that the archiver can say so.
-LhaRequest resolveLhaRequest(const std::vector<std::string>& arguments, const DirectoryScan& scan);
+LhaRequest resolveLhaRequest(const std::vector<std::string>& arguments, const DirectoryView& view);
 
 }  // namespace renamer::command

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "renamer/platform/command/commands.hpp"
-#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/host_calls.hpp"
 #include "renamer/platform/command/messages.hpp"
 #include "renamer/platform/command/wildcards.hpp"
@@ -73,21 +73,21 @@ std::string writeRedirectedOutput(const Redirection& redirection, std::string_vi
     addLine(printed, kInvalidFileName);
     return printed;
   }
-  const DirectoryScan scan = scanDirectory();
-  if (scan.errorNumber != 0) {
-    addLine(printed, hostErrorLine(scan.errorNumber));
+  const CurrentDirectory current = currentDirectory();
+  if (current.view == nullptr) {
+    addLine(printed, hostErrorLine(current.errorNumber));
     return printed;
   }
 
   // An existing file of that name, in whatever case, is replaced under its own host name.
   std::string hostName = typed;
-  const std::vector<const DirectoryEntry*> existing = findByName(scan, typed);
+  const std::vector<DirectoryEntry> existing = current.view->findByName(typed);
   if (!existing.empty()) {
-    if (existing.front()->kind == EntryKind::directory) {
+    if (existing.front().kind == EntryKind::directory) {
       addLine(printed, kOutputIsDirectory);
       return printed;
     }
-    hostName = existing.front()->hostName;
+    hostName = existing.front().hostName;
   }
 
   std::string content;
@@ -98,7 +98,9 @@ std::string writeRedirectedOutput(const Redirection& redirection, std::string_vi
     }
   }
   content += output;
-  if (const int error = replaceFile(hostName, content); error != 0) {
+  const int error = replaceFile(hostName, content);
+  noteOwnChanges({hostName});  // the temporary file is gone again either way
+  if (error != 0) {
     addLine(printed, error == EISDIR ? std::string(kOutputIsDirectory) : hostErrorLine(error));
   }
   return printed;

@@ -4,13 +4,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
-#include <set>
-
 #include "renamer/platform/command/commands.hpp"
-#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/current_directory.hpp"
 #include "renamer/platform/command/host_calls.hpp"
 #include "renamer/platform/command/messages.hpp"
 #include "renamer/platform/command/wildcards.hpp"
@@ -44,36 +42,12 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
   return 0;
 }
 
-// Which host names hold each upper-cased host or short name, kept up to date as files are
-// renamed, so that two matches cannot both take one new name.
-class NameOwners {
- public:
-  explicit NameOwners(const DirectoryScan& scan) {
-    for (const DirectoryEntry& entry : scan.entries) {
-      add(entry.hostName, entry.hostName);
-      add(entry.shortName, entry.hostName);
-    }
-  }
-  bool takenByOther(std::string_view name, const std::string& hostName) const {
-    const auto found = owners_.find(upperAscii(name));
-    if (found == owners_.end()) return false;
-    for (const std::string& owner : found->second) {
-      if (owner != hostName) return true;
-    }
-    return false;
-  }
-  void moved(const DirectoryEntry& entry, const std::string& newName) {
-    owners_[upperAscii(entry.hostName)].erase(entry.hostName);
-    owners_[upperAscii(entry.shortName)].erase(entry.hostName);
-    add(newName, newName);
-  }
-
- private:
-  void add(std::string_view name, const std::string& hostName) {
-    owners_[upperAscii(name)].insert(hostName);
-  }
-  std::map<std::string, std::set<std::string>> owners_;
-};
+// True when the entry is still there and not a directory: the view may be older than the disk.
+bool isStillAFile(const std::string& hostName) {
+  struct stat own {};
+  return ::fstatat(AT_FDCWD, hostName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
+         !S_ISDIR(own.st_mode);
+}
 
 }  // namespace
 
@@ -89,30 +63,42 @@ std::string renameFiles(const std::vector<std::string>& arguments) {
     addLine(printed, kInvalidPath);
     return printed;
   }
-  const DirectoryScan scan = scanDirectory();
-  if (scan.errorNumber != 0) {
-    addLine(printed, hostErrorLine(scan.errorNumber));
+  const CurrentDirectory current = currentDirectory();
+  if (current.view == nullptr) {
+    addLine(printed, hostErrorLine(current.errorNumber));
     return printed;
   }
 
-  NameOwners owners(scan);
+  // The view takes in each rename as it is made, so that two matches cannot both take one new
+  // name.
+  const DirectoryView& view = *current.view;
+  std::vector<DirectoryEntry> matches = selectEntries(view, source);
+  std::erase_if(matches,
+                [](const DirectoryEntry& entry) { return entry.kind == EntryKind::directory; });
   bool anyFile = false;
   bool anyRefused = false;
   int firstError = 0;
-  for (const DirectoryEntry* entry : selectEntries(scan, source)) {
-    if (entry->kind == EntryKind::directory) continue;
+  for (const DirectoryEntry& entry : matches) {
+    if (!isStillAFile(entry.hostName)) {
+      noteChangesByOthers({entry.hostName});  // gone or a directory now: as if it had not matched
+      continue;
+    }
     anyFile = true;
-    const std::string newName = fillWildcards(target, entry->hostName);
-    if (!isUsableNewName(newName) || owners.takenByOther(newName, entry->hostName)) {
+    const std::string newName = fillWildcards(target, entry.hostName);
+    if (!isUsableNewName(newName) || view.isNameTakenByOther(newName, entry.hostName)) {
       anyRefused = true;
       continue;
     }
-    if (newName == entry->hostName) continue;
-    const int error = renameWithoutReplacing(entry->hostName, newName);
+    if (newName == entry.hostName) continue;
+    const int error = renameWithoutReplacing(entry.hostName, newName);
     if (error == 0) {
-      owners.moved(*entry, newName);
+      noteOwnChanges({entry.hostName, newName});
     } else if (error == EEXIST || error == ENOTEMPTY) {
       anyRefused = true;
+      noteChangesByOthers({newName});  // a file the view did not know has that name
+    } else if (error == ENOENT) {
+      anyRefused = true;  // gone since it was looked at: the line of a missing file
+      noteChangesByOthers({entry.hostName});
     } else if (firstError == 0) {
       firstError = error;
     }

@@ -64,20 +64,19 @@ bool matchesPattern(std::string_view pattern, std::string_view shortName) {
          matchesPart(extensionPattern(patternParts), nameParts.extension);
 }
 
-std::vector<const DirectoryEntry*> selectEntries(const DirectoryScan& scan,
-                                                 std::string_view pattern) {
-  if (!hasWildcards(pattern)) return findByName(scan, pattern);
+std::vector<DirectoryEntry> selectEntries(const DirectoryView& view, std::string_view pattern) {
+  if (!hasWildcards(pattern)) return view.findByName(pattern);
   const std::string upperPattern = upperAscii(pattern);
   const std::string_view patternExtension = extensionPattern(splitAtLastDot(upperPattern));
-  std::vector<const DirectoryEntry*> selected;
-  for (const DirectoryEntry& entry : scan.entries) {
-    if (!matchesPattern(upperPattern, entry.shortName)) continue;
-    if (entry.shortName != entry.hostName) {
-      const std::string hostExtension(splitAtLastDot(entry.hostName).extension);
-      if (!matchesPart(patternExtension, upperAscii(hostExtension))) continue;
+  std::vector<DirectoryEntry> selected;
+  view.forEachEntry([&](std::string_view hostName, std::string_view shortName, EntryKind kind) {
+    if (!matchesPattern(upperPattern, shortName)) return;
+    if (shortName != hostName) {
+      const std::string hostExtension(splitAtLastDot(hostName).extension);
+      if (!matchesPart(patternExtension, upperAscii(hostExtension))) return;
     }
-    selected.push_back(&entry);
-  }
+    selected.push_back({std::string(hostName), std::string(shortName), kind});
+  });
   return selected;
 }
 

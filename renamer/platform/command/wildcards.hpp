@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "renamer/platform/command/dos_names.hpp"
+#include "renamer/platform/command/directory_view.hpp"
 
 namespace renamer::command {
 
@@ -17,11 +17,11 @@ bool hasWildcards(std::string_view text);
 // end of a part, so `*.?` fits names without an extension too.
 bool matchesPattern(std::string_view pattern, std::string_view shortName);
 
-// The entries a command's name argument selects: a name without wildcards selects by host or
-// short name (findByName); a pattern selects by short name, and for an alias the pattern's
-// extension must also fit the host name's real extension, so `*.lzh` never takes GAMES.LZH2.
-std::vector<const DirectoryEntry*> selectEntries(const DirectoryScan& scan,
-                                                 std::string_view pattern);
+// The entries a command's name argument selects, in host-name order: a name without wildcards
+// selects by host or short name (findByName); a pattern selects by short name, and for an alias
+// the pattern's extension must also fit the host name's real extension, so `*.lzh` never takes
+// GAMES.LZH2. A pattern looks at every entry; a name costs a lookup.
+std::vector<DirectoryEntry> selectEntries(const DirectoryView& view, std::string_view pattern);
 
 // The new name that a rename target gives a host name: each `?` takes the character at its
 // position in the host name's base or extension, each `*` the rest of that part; other
