@@ -4,6 +4,7 @@
 
 #include "renamer/platform/archiver/lha_extract.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -342,6 +343,29 @@ TEST_F(ArchiverTest, ChildKilledBySignalIsADamagedArchive) {
   EXPECT_EQ(printed, "big.lzh: damaged archive\r\n");
   EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"big.lzh", "FILE_ID.DIZ"}));
+}
+
+// A handler of the parent's, say the terminal host's, must never run in the child: there the
+// signal has its default effect.
+extern "C" void noteHandlerRan(int) {
+  const int fd = ::open("handler-ran", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0) ::close(fd);
+}
+
+TEST_F(ArchiverTest, ChildRunsNoHandlerOfTheParent) {
+  copyIn("big.lzh");
+  struct sigaction noting {};
+  noting.sa_handler = noteHandlerRan;
+  struct sigaction previous {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, &noting, &previous), 0);
+  std::string printed;
+  {
+    const FileSizeLimit limit(100);
+    printed = extract("big.lzh", "FILE_ID.DIZ");
+  }
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(printed, "big.lzh: damaged archive\r\n");
+  EXPECT_EQ(entries(), std::set<std::string>{"big.lzh"});
 }
 
 TEST_F(ArchiverTest, WriteErrorIsReported) {

@@ -254,20 +254,26 @@ void extractRequested(int archiveFd, off_t archiveSize, const std::string& archi
 
 // The child shares the program's terminal: it must not write to it (a runtime's crash report
 // included) nor run a handler of the terminal host on a signal. Signals stay blocked from before
-// the fork until the handlers are reset.
+// the fork until the handlers are reset. Real-time signals stay blocked for good: only an
+// explicit kill could send one to this short-lived child, and so thirty handlers need no reset.
 void leaveTerminalAlone(const sigset_t& signalMask) {
-  for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-    struct sigaction action {};
-    if (::sigaction(signalNumber, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
-        action.sa_handler != SIG_IGN) {
-      ::signal(signalNumber, SIG_DFL);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int signalNumber = 1; signalNumber < SIGRTMIN; ++signalNumber) {
+    struct sigaction previous {};
+    if (::sigaction(signalNumber, &byDefault, &previous) == 0 && previous.sa_handler == SIG_IGN) {
+      ::sigaction(signalNumber, &previous, nullptr);  // an ignored signal stays ignored
     }
   }
   const int nothing = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   for (int fd = 0; fd <= 2; ++fd) {
     if (nothing >= 0 && ::isatty(fd)) ::dup2(nothing, fd);
   }
-  ::sigprocmask(SIG_SETMASK, &signalMask, nullptr);
+  sigset_t childMask = signalMask;
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    ::sigaddset(&childMask, signalNumber);
+  }
+  ::sigprocmask(SIG_SETMASK, &childMask, nullptr);
 }
 
 [[noreturn]] void runChild(const sigset_t& signalMask, int archiveFd, off_t archiveSize,
