@@ -2,8 +2,9 @@
 // member and forks; the child reads the archive with liblhasa, decodes each member into its
 // temporary file and renames it over the target only when length and CRC match. The child only
 // computes, writes its temporary files and sends its printed lines through a pipe, so a hostile
-// archive that crashes the decoder ends the child alone; the parent then removes every temporary
-// file that is left.
+// archive that crashes the decoder ends the child alone. A child that ends normally has removed
+// the temporary files it did not rename into place; after any other end the parent removes what
+// is left.
 
 #include "renamer/platform/archiver/lha_extract.hpp"
 
@@ -66,7 +67,8 @@ struct Request {
   const MemberRequest* member = nullptr;
   std::string tempName;  // empty when no temporary file could be made
   int tempFd = -1;
-  bool pending = true;  // not yet met in the archive
+  bool pending = true;   // not yet met in the archive
+  bool inPlace = false;  // renamed to its target (in the child)
 };
 
 // ---- The child: reading the archive ----
@@ -234,6 +236,7 @@ void extractRequested(int archiveFd, off_t archiveSize, const std::string& archi
       request.pending = false;
       --pending;
       const Outcome outcome = extractMember(archiveFd, dataStart, *header, request);
+      request.inPlace = outcome == Outcome::kOk;
       if (outcome == Outcome::kDamaged) {
         damaged = true;
         break;
@@ -279,14 +282,16 @@ void leaveTerminalAlone(const sigset_t& signalMask) {
 [[noreturn]] void runChild(const sigset_t& signalMask, int archiveFd, off_t archiveSize,
                            const std::string& archiveName, std::vector<Request>& requests,
                            int outputFd) {
-  int status = 0;
   try {
     leaveTerminalAlone(signalMask);
     extractRequested(archiveFd, archiveSize, archiveName, requests, Printer(outputFd));
   } catch (...) {
-    status = 1;
+    ::_exit(1);
   }
-  ::_exit(status);
+  for (const Request& request : requests) {
+    if (request.tempFd >= 0 && !request.inPlace) ::unlink(request.tempName.c_str());
+  }
+  ::_exit(0);
 }
 
 // ---- The parent ----
@@ -312,14 +317,14 @@ bool createTempFile(Request& request) {
 }
 
 // Runs the child and adds what it printed; a child that did not end normally reports a damaged
-// archive.
-void runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveName,
+// archive. True when the child ended normally.
+bool runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveName,
                    std::vector<Request>& requests, std::string& printed) {
   const std::string cannotStart = archiveLine(archiveName, "cannot start extraction");
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
     addLine(printed, cannotStart);
-    return;
+    return false;
   }
   sigset_t all, previousMask;
   ::sigfillset(&all);
@@ -334,7 +339,7 @@ void runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveN
   if (child < 0) {
     ::close(pipeFds[0]);
     addLine(printed, cannotStart);
-    return;
+    return false;
   }
 
   char buffer[4096];
@@ -345,10 +350,11 @@ void runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveN
   ::close(pipeFds[0]);
 
   int status = 0;
-  if (retryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) == child &&
-      !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
-    addLine(printed, archiveLine(archiveName, "damaged archive"));
-  }
+  const bool endedNormally =
+      retryOnInterrupt([&] { return ::waitpid(child, &status, 0); }) == child &&
+      WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!endedNormally) addLine(printed, archiveLine(archiveName, "damaged archive"));
+  return endedNormally;
 }
 
 }  // namespace
@@ -389,15 +395,18 @@ std::string extractMembers(const std::string& archiveFileName,
     requests.push_back(std::move(request));
   }
 
+  // Only a pending request has a temporary file.
+  bool childCleanedUp = false;
   if (std::any_of(requests.begin(), requests.end(), [](const Request& r) { return r.pending; })) {
-    runExtraction(archiveFd, archiveStat.st_size, archiveFileName, requests, printed);
+    childCleanedUp =
+        runExtraction(archiveFd, archiveStat.st_size, archiveFileName, requests, printed);
   }
 
   ::close(archiveFd);
   for (const Request& request : requests) {
     if (request.tempFd < 0) continue;
     ::close(request.tempFd);
-    ::unlink(request.tempName.c_str());  // gone already when the member was renamed into place
+    if (!childCleanedUp) ::unlink(request.tempName.c_str());
   }
   return printed;
 }
