@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -96,15 +97,24 @@ struct KeptView {
   std::size_t wholeReads = 0;
 };
 
+KeptView* keptState = nullptr;  // never destroyed: a forked child must not touch its parent's
+bool keptStateInherited = false;
+
+void noteForkedChild() {
+  keptStateInherited = true;
+}
+
 KeptView& kept() {
-  static KeptView* state = nullptr;  // never destroyed: a forked child must not touch its parent's
-  static pid_t ownerPid = 0;
-  if (state == nullptr || ownerPid != ::getpid()) {
-    if (state != nullptr) state->watch.stop();  // the descriptor alone; the rest stays untouched
-    state = new KeptView;
-    ownerPid = ::getpid();
+  if (keptState == nullptr) {
+    ::pthread_atfork(nullptr, nullptr, noteForkedChild);
+  } else if (keptStateInherited) {
+    keptState->watch.stop();  // the descriptor alone; the rest stays untouched
   }
-  return *state;
+  if (keptState == nullptr || keptStateInherited) {
+    keptState = new KeptView;
+    keptStateInherited = false;
+  }
+  return *keptState;
 }
 
 // The entry as it is now: added, given its kind, or removed. False when that cannot be known.
