@@ -163,11 +163,11 @@ Outcome extractMember(int archiveFd, off_t dataStart, LHAFileHeader& header,
       lha_decoder_new(type, readMemberData, &data, header.length), lha_decoder_free);
   if (decoder == nullptr) return Outcome::kDamaged;
 
-  std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
+  // Only the child uses it, so its pages are not there to be copied when the parent forks.
+  static uint8_t chunk[kChunkBytes];
   size_t got;
-  while ((got = lha_decoder_read(decoder.get(), reinterpret_cast<uint8_t*>(chunk.get()),
-                                 kChunkBytes)) > 0) {
-    if (writeAll(request.tempFd, std::string_view(chunk.get(), got)) != 0) {
+  while ((got = lha_decoder_read(decoder.get(), chunk, kChunkBytes)) > 0) {
+    if (writeAll(request.tempFd, std::string_view(reinterpret_cast<char*>(chunk), got)) != 0) {
       return Outcome::kWriteError;
     }
   }
@@ -259,10 +259,23 @@ void extractRequested(int archiveFd, off_t archiveSize, const std::string& archi
 // included) nor run a handler of the terminal host on a signal. Signals stay blocked from before
 // the fork until the handlers are reset. Real-time signals stay blocked for good: only an
 // explicit kill could send one to this short-lived child, and so thirty handlers need no reset.
-void leaveTerminalAlone(const sigset_t& signalMask) {
+struct ChildSignals {
+  sigset_t mask;  // the parent's, with every real-time signal added
+  int firstRealTime;
+};
+
+ChildSignals childSignals(const sigset_t& parentMask) {
+  ChildSignals signals{parentMask, SIGRTMIN};
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    ::sigaddset(&signals.mask, signalNumber);
+  }
+  return signals;
+}
+
+void leaveTerminalAlone(const ChildSignals& signals) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
-  for (int signalNumber = 1; signalNumber < SIGRTMIN; ++signalNumber) {
+  for (int signalNumber = 1; signalNumber < signals.firstRealTime; ++signalNumber) {
     struct sigaction previous {};
     if (::sigaction(signalNumber, &byDefault, &previous) == 0 && previous.sa_handler == SIG_IGN) {
       ::sigaction(signalNumber, &previous, nullptr);  // an ignored signal stays ignored
@@ -272,18 +285,14 @@ void leaveTerminalAlone(const sigset_t& signalMask) {
   for (int fd = 0; fd <= 2; ++fd) {
     if (nothing >= 0 && ::isatty(fd)) ::dup2(nothing, fd);
   }
-  sigset_t childMask = signalMask;
-  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    ::sigaddset(&childMask, signalNumber);
-  }
-  ::sigprocmask(SIG_SETMASK, &childMask, nullptr);
+  ::sigprocmask(SIG_SETMASK, &signals.mask, nullptr);
 }
 
-[[noreturn]] void runChild(const sigset_t& signalMask, int archiveFd, off_t archiveSize,
+[[noreturn]] void runChild(const ChildSignals& signals, int archiveFd, off_t archiveSize,
                            const std::string& archiveName, std::vector<Request>& requests,
                            int outputFd) {
   try {
-    leaveTerminalAlone(signalMask);
+    leaveTerminalAlone(signals);
     extractRequested(archiveFd, archiveSize, archiveName, requests, Printer(outputFd));
   } catch (...) {
     ::_exit(1);
@@ -329,10 +338,11 @@ bool runExtraction(int archiveFd, off_t archiveSize, const std::string& archiveN
   sigset_t all, previousMask;
   ::sigfillset(&all);
   ::sigprocmask(SIG_SETMASK, &all, &previousMask);
+  const ChildSignals signals = childSignals(previousMask);
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    runChild(previousMask, archiveFd, archiveSize, archiveName, requests, pipeFds[1]);
+    runChild(signals, archiveFd, archiveSize, archiveName, requests, pipeFds[1]);
   }
   ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
   ::close(pipeFds[1]);
