@@ -13,6 +13,7 @@
 
 #include "renamer/platform/command/directory_watch.hpp"
 #include "renamer/platform/command/host_calls.hpp"
+#include "renamer/platform/command/messages.hpp"
 #include "renamer/platform/command/unforked_memory.hpp"
 
 namespace renamer::command {
@@ -220,6 +221,12 @@ std::size_t wholeReadsOfCurrentDirectory() {
 
 DirectoryView& keptViewForTesting() {
   return kept().view;
+}
+
+const DirectoryView* currentViewOrReport(std::string& printed) {
+  const CurrentDirectory current = currentDirectory();
+  if (current.view == nullptr) addLine(printed, hostErrorLine(current.errorNumber));
+  return current.view;
 }
 
 }  // namespace renamer::command

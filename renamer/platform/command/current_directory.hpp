@@ -26,6 +26,10 @@ struct CurrentDirectory {
 // a current directory that was removed).
 CurrentDirectory currentDirectory();
 
+// The view brought up to date; when the directory cannot be read, null, with the line that says
+// why added to `printed`.
+const DirectoryView* currentViewOrReport(std::string& printed);
+
 // After a command has made, replaced, renamed or removed these entries of the current directory:
 // each is read again into the view, and the directory's times as they are now become the ones
 // the view stands for, if it stood for the times before. Names that reach outside the directory

@@ -26,14 +26,11 @@ std::string deleteFiles(const std::vector<std::string>& arguments) {
     addLine(printed, kInvalidPath);
     return printed;
   }
-  const CurrentDirectory current = currentDirectory();
-  if (current.view == nullptr) {
-    addLine(printed, hostErrorLine(current.errorNumber));
-    return printed;
-  }
+  const DirectoryView* view = currentViewOrReport(printed);
+  if (view == nullptr) return printed;
 
   std::vector<std::string> hostNames;
-  for (DirectoryEntry& entry : selectEntries(*current.view, pattern)) {
+  for (DirectoryEntry& entry : selectEntries(*view, pattern)) {
     if (entry.kind != EntryKind::directory) hostNames.push_back(std::move(entry.hostName));
   }
   bool anyDeleted = false;

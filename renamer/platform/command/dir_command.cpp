@@ -93,11 +93,8 @@ std::string listDirectory(const std::vector<std::string>& arguments) {
   // As on the PC, a name without an extension lists every extension of it.
   if (pattern.find('.') == std::string::npos) pattern += ".*";
 
-  const CurrentDirectory current = currentDirectory();
-  if (current.view == nullptr) {
-    addLine(printed, hostErrorLine(current.errorNumber));
-    return printed;
-  }
+  const DirectoryView* view = currentViewOrReport(printed);
+  if (view == nullptr) return printed;
   printed = formatHeader(volumeSerial(), folderShortName());
 
   struct Listed {
@@ -107,7 +104,7 @@ std::string listDirectory(const std::vector<std::string>& arguments) {
   };
   std::vector<Listed> listed;
   std::vector<std::string> gone;
-  for (DirectoryEntry& entry : selectEntries(*current.view, pattern)) {
+  for (DirectoryEntry& entry : selectEntries(*view, pattern)) {
     if (std::optional<ListedEntry> shown = listedEntryOf(entry)) {
       listed.push_back({upperAscii(entry.shortName), std::move(entry.hostName), std::move(*shown)});
     } else {

@@ -11,12 +11,9 @@ namespace renamer::command {
 
 std::string runArchiver(const std::vector<std::string>& arguments) {
   std::string printed;
-  const CurrentDirectory current = currentDirectory();
-  if (current.view == nullptr) {
-    addLine(printed, hostErrorLine(current.errorNumber));
-    return printed;
-  }
-  const LhaRequest request = resolveLhaRequest(arguments, *current.view);
+  const DirectoryView* view = currentViewOrReport(printed);
+  if (view == nullptr) return printed;
+  const LhaRequest request = resolveLhaRequest(arguments, *view);
   if (!request.errorLine.empty()) {
     addLine(printed, request.errorLine);
     return printed;

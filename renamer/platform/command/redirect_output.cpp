@@ -73,15 +73,12 @@ std::string writeRedirectedOutput(const Redirection& redirection, std::string_vi
     addLine(printed, kInvalidFileName);
     return printed;
   }
-  const CurrentDirectory current = currentDirectory();
-  if (current.view == nullptr) {
-    addLine(printed, hostErrorLine(current.errorNumber));
-    return printed;
-  }
+  const DirectoryView* view = currentViewOrReport(printed);
+  if (view == nullptr) return printed;
 
   // An existing file of that name, in whatever case, is replaced under its own host name.
   std::string hostName = typed;
-  const std::vector<DirectoryEntry> existing = current.view->findByName(typed);
+  const std::vector<DirectoryEntry> existing = view->findByName(typed);
   if (!existing.empty()) {
     if (existing.front().kind == EntryKind::directory) {
       addLine(printed, kOutputIsDirectory);

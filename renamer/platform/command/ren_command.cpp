@@ -63,15 +63,12 @@ std::string renameFiles(const std::vector<std::string>& arguments) {
     addLine(printed, kInvalidPath);
     return printed;
   }
-  const CurrentDirectory current = currentDirectory();
-  if (current.view == nullptr) {
-    addLine(printed, hostErrorLine(current.errorNumber));
-    return printed;
-  }
+  const DirectoryView* current = currentViewOrReport(printed);
+  if (current == nullptr) return printed;
+  const DirectoryView& view = *current;
 
   // The view takes in each rename as it is made, so that two matches cannot both take one new
   // name.
-  const DirectoryView& view = *current.view;
   std::vector<DirectoryEntry> matches = selectEntries(view, source);
   std::erase_if(matches,
                 [](const DirectoryEntry& entry) { return entry.kind == EntryKind::directory; });
