@@ -14,6 +14,14 @@ packages=(
   dpkg-dev file                             # building the Debian package
   jlha-utils lhasa                          # making LZH fixtures; the benchmark's comparison loop
   python3                                   # benchmark scripts
+  libncurses-dev                            # terminfo: the terminal's type and capabilities
+  libseccomp-dev                            # the archiver helper's system-call filter
+  libsixel-dev libsixel-bin                 # sixel pictures: decoding in tests
+  clang clang-format lld                    # the Clang build and the format check
+  libclang-rt-14-dev libfuzzer-14-dev       # fuzz targets
+  lintian                                   # checking the Debian package
+  xvfb xterm xdotool imagemagick x11-apps   # end-to-end tests in a real xterm
+  xfonts-base screen                        # xterm's fonts; GNU screen for terminal checks
 )
 
 missing=()
