@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "renamer/platform/command/command_interpreter.hpp"
+#include "dos/command/command_interpreter.hpp"
 #include "renamer/platform/screen.hpp"
 
 namespace renamer {
 
 void runCommand(std::string_view commandLine) {
-  const std::string output = interpretCommand(commandLine);
+  const std::string output = dos::interpretCommand(commandLine);
   // The output's lines get the screen's own line ends, with its scrolling.
   std::string_view rest = output;
   while (!rest.empty()) {

@@ -1,0 +1,84 @@
+#include "dos/command/command_interpreter.hpp"
+
+#include <exception>
+
+#include "dos/command/command_line.hpp"
+#include "dos/command/commands.hpp"
+#include "dos/command/current_directory.hpp"
+#include "dos/command/dos_names.hpp"
+#include "dos/command/messages.hpp"
+#include "dos/command/unforked_memory.hpp"
+#include "dos/command/wildcards.hpp"
+
+namespace dos {
+namespace {
+
+using BuiltIn = std::string (*)(const std::vector<std::string>&);
+
+BuiltIn findBuiltIn(std::string_view commandWord) {
+  using namespace command;
+  const std::string name = upperAscii(commandWord);
+  if (name == "DEL" || name == "ERASE") return deleteFiles;
+  if (name == "REN" || name == "RENAME") return renameFiles;
+  if (name == "DIR") return listDirectory;
+  if (name == "LHA") return runArchiver;
+  return nullptr;
+}
+
+std::string interpret(const command::CommandLine& parsed) {
+  using namespace command;
+  std::string printed;
+  if (!parsed.errorLine.empty()) {
+    addLine(printed, parsed.errorLine);
+    return printed;
+  }
+  if (parsed.words.empty() && !parsed.redirection) return printed;
+  const BuiltIn builtIn = parsed.words.empty() ? nullptr : findBuiltIn(parsed.words.front());
+  if (builtIn == nullptr) {
+    addLine(printed, kBadCommand);  // on the screen, and no output file is made
+    return printed;
+  }
+  printed = builtIn({parsed.words.begin() + 1, parsed.words.end()});
+  if (parsed.redirection) return writeRedirectedOutput(*parsed.redirection, printed);
+  return printed;
+}
+
+std::string interpretCaught(const command::CommandLine& parsed) {
+  // The renamer relies on every line returning; a failure becomes one printed line.
+  try {
+    return interpret(parsed);
+  } catch (const std::exception& failure) {
+    return std::string("Command failed: ") + failure.what() + "\r\n";
+  } catch (...) {
+    return "Command failed\r\n";
+  }
+}
+
+// Patterns, listings and readings of the whole directory cost in proportion to its size, and
+// leave as much heap memory freed.
+bool workedOnTheWholeDirectory(const command::CommandLine& parsed, std::size_t wholeReadsBefore) {
+  using namespace command;
+  if (wholeReadsOfCurrentDirectory() != wholeReadsBefore) return true;
+  if (!parsed.words.empty() && equalsIgnoringCase(parsed.words.front(), "DIR")) return true;
+  for (const std::string& word : parsed.words) {
+    if (hasWildcards(word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string interpretCommand(std::string_view commandLine) {
+  using namespace command;
+  const std::size_t wholeReadsBefore = wholeReadsOfCurrentDirectory();
+  std::string printed;
+  {
+    const CommandLine parsed = parseCommandLine(commandLine);
+    printed = interpretCaught(parsed);
+    if (!workedOnTheWholeDirectory(parsed, wholeReadsBefore)) return printed;
+  }
+  releaseFreedHeapPages();
+  return printed;
+}
+
+}  // namespace dos

@@ -1,0 +1,15 @@
+#pragma once
+// The command interpreter: parses each command line itself, with the PC's file-name
+// rules (names matched without regard to case, every file known by a short 8.3 name too).
+// Nothing ever reaches a host shell.
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// Runs one command line in the current directory and returns everything it printed, each line
+// ended by "\r\n". Built-ins: del/erase, ren/rename, dir (with "> file"), lha x.
+std::string interpretCommand(std::string_view commandLine);
+
+}  // namespace dos

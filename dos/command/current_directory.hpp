@@ -1,0 +1,50 @@
+#pragma once
+// The view of the current directory that the commands share, kept from one command to the next
+// so that a command costs what its own names cost, not what the directory holds.
+//
+// Before each use one stat of "." decides: the same directory with the same modification and
+// change times as when the view was last brought up to date means the view is reused, with the
+// entries the change notification names read again; anything else means the directory is read
+// whole. The interpreter's own changes are put into the view as they are made, so they never
+// force that.
+
+#include <string>
+#include <vector>
+
+#include "dos/command/directory_view.hpp"
+
+namespace dos::command {
+
+struct CurrentDirectory {
+  // The shared view, valid until the next call of currentDirectory in another process; it takes
+  // in the changes noted below as they are made. Null when the directory cannot be read.
+  const DirectoryView* view = nullptr;
+  int errorNumber = 0;
+};
+
+// The view brought up to date, or the error that keeps the directory from being read (ENOENT for
+// a current directory that was removed).
+CurrentDirectory currentDirectory();
+
+// The view brought up to date; when the directory cannot be read, null, with the line that says
+// why added to `printed`.
+const DirectoryView* currentViewOrReport(std::string& printed);
+
+// After a command has made, replaced, renamed or removed these entries of the current directory:
+// each is read again into the view, and the directory's times as they are now become the ones
+// the view stands for, if it stood for the times before. Names that reach outside the directory
+// are ignored.
+void noteOwnChanges(const std::vector<std::string>& hostNames);
+
+// A command found these entries other than the view has them (gone, or there unexpectedly): they
+// are read again, and since the directory was changed behind the view's back, the next use
+// reads it whole.
+void noteChangesByOthers(const std::vector<std::string>& hostNames);
+
+// How often this process has read the current directory whole.
+std::size_t wholeReadsOfCurrentDirectory();
+
+// The kept view itself, so that a test can make it stale on purpose; nothing else can.
+DirectoryView& keptViewForTesting();
+
+}  // namespace dos::command

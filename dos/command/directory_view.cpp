@@ -1,0 +1,132 @@
+#include "dos/command/directory_view.hpp"
+
+#include <algorithm>
+
+namespace dos::command {
+
+DirectoryView::DirectoryView(std::pmr::memory_resource* memory)
+    : memory_(memory),
+      entries_(memory),
+      hostNamesByUpperName_(memory),
+      hostNameByUpperShortName_(memory) {}
+
+void DirectoryView::assign(const std::vector<NamedKind>& entries) {
+  entries_.clear();
+  hostNamesByUpperName_.clear();
+  hostNameByUpperShortName_.clear();
+  aliases_.restart();
+  std::vector<std::string> hostNames;
+  hostNames.reserve(entries.size());
+  for (const NamedKind& entry : entries) hostNames.push_back(entry.hostName);
+  const std::vector<std::string> shortNames = assignShortNames(hostNames);
+  hostNamesByUpperName_.reserve(entries.size());
+  hostNameByUpperShortName_.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string& hostName = entries[i].hostName;
+    const auto [entry, added] = entries_.try_emplace(Text(hostName, memory_),
+                                                     Text(shortNames[i], memory_), entries[i].kind);
+    if (!added) continue;
+    hostNamesByUpperName_[Text(upperAscii(hostName), memory_)].emplace_back(hostName);
+    hostNameByUpperShortName_.emplace(Text(upperAscii(shortNames[i]), memory_),
+                                      Text(hostName, memory_));
+  }
+}
+
+void DirectoryView::put(const std::string& hostName, EntryKind kind) {
+  if (const auto found = entries_.find(std::string_view(hostName)); found != entries_.end()) {
+    found->second.second = kind;
+    return;
+  }
+  const std::string upperName = upperAscii(hostName);
+  auto& sameNames = hostNamesByUpperName_[Text(upperName, memory_)];
+  const bool unique = sameNames.empty();
+  sameNames.emplace_back(hostName);
+  // A case twin that kept its own name, or an alias equal to the new name, would make the new
+  // name mean two files.
+  if (const auto holder = hostNameByUpperShortName_.find(Text(upperName, memory_));
+      holder != hostNameByUpperShortName_.end()) {
+    const auto holderEntry = entries_.find(holder->second);
+    hostNameByUpperShortName_.erase(holder);
+    giveAlias(holderEntry);
+  }
+  const auto entry = entries_.try_emplace(Text(hostName, memory_), Text(memory_), kind).first;
+  if (unique && isValidShortName(hostName)) {
+    giveShortName(entry, hostName);
+  } else {
+    giveAlias(entry);
+  }
+}
+
+void DirectoryView::remove(const std::string& hostName) {
+  const auto found = entries_.find(std::string_view(hostName));
+  if (found == entries_.end()) return;
+  const auto sameNames = hostNamesByUpperName_.find(Text(upperAscii(hostName), memory_));
+  if (sameNames != hostNamesByUpperName_.end()) {
+    std::erase(sameNames->second, found->first);
+    if (sameNames->second.empty()) hostNamesByUpperName_.erase(sameNames);
+  }
+  hostNameByUpperShortName_.erase(Text(upperAscii(found->second.first), memory_));
+  entries_.erase(found);
+}
+
+std::vector<DirectoryEntry> DirectoryView::findByName(std::string_view name) const {
+  if (const auto exact = entries_.find(name); exact != entries_.end()) return {copyOf(exact)};
+  std::vector<DirectoryEntry> found;
+  for (const auto holder : holdersOf(upperAscii(name))) found.push_back(copyOf(holder));
+  return found;
+}
+
+bool DirectoryView::isNameTakenByOther(std::string_view name, const std::string& hostName) const {
+  const auto holders = holdersOf(upperAscii(name));
+  return std::any_of(holders.begin(), holders.end(), [&](Entries::const_iterator holder) {
+    return std::string_view(holder->first) != hostName;
+  });
+}
+
+void DirectoryView::forEachEntry(
+    const std::function<void(std::string_view, std::string_view, EntryKind)>& visit) const {
+  for (const auto& [hostName, shortAndKind] : entries_) {
+    visit(hostName, shortAndKind.first, shortAndKind.second);
+  }
+}
+
+std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(
+    const std::string& upperName) const {
+  std::vector<Entries::const_iterator> holders;
+  const Text key(upperName, memory_);
+  if (const auto sameNames = hostNamesByUpperName_.find(key);
+      sameNames != hostNamesByUpperName_.end()) {
+    for (const Text& hostName : sameNames->second) holders.push_back(entries_.find(hostName));
+  }
+  if (const auto holder = hostNameByUpperShortName_.find(key);
+      holder != hostNameByUpperShortName_.end()) {
+    const auto entry = entries_.find(holder->second);
+    if (std::find(holders.begin(), holders.end(), entry) == holders.end()) holders.push_back(entry);
+  }
+  std::sort(
+      holders.begin(), holders.end(),
+      [](Entries::const_iterator a, Entries::const_iterator b) { return a->first < b->first; });
+  return holders;
+}
+
+bool DirectoryView::isTaken(const std::string& upperName) const {
+  const Text key(upperName, memory_);
+  return hostNamesByUpperName_.contains(key) || hostNameByUpperShortName_.contains(key);
+}
+
+void DirectoryView::giveShortName(Entries::iterator entry, std::string_view shortName) {
+  entry->second.first.assign(shortName);
+  hostNameByUpperShortName_.emplace(Text(upperAscii(shortName), memory_), entry->first);
+}
+
+void DirectoryView::giveAlias(Entries::iterator entry) {
+  const std::string alias =
+      aliases_.makeAlias(entry->first, [this](const std::string& name) { return isTaken(name); });
+  giveShortName(entry, alias);
+}
+
+DirectoryEntry DirectoryView::copyOf(Entries::const_iterator entry) {
+  return {std::string(entry->first), std::string(entry->second.first), entry->second.second};
+}
+
+}  // namespace dos::command

@@ -1,0 +1,80 @@
+#pragma once
+// What the interpreter knows of a directory: each entry's host name, short name and kind, with
+// lookups by either name without regard to case that cost O(log N) or less. It does no I/O;
+// current_directory.hpp keeps one up to date for the current directory.
+
+#include <functional>
+#include <map>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dos/command/dos_names.hpp"
+
+namespace dos::command {
+
+enum class EntryKind { file, directory, link };  // a link is never taken for a directory
+
+// One entry as the view has it, copied out of the view.
+struct DirectoryEntry {
+  std::string hostName;
+  std::string shortName;
+  EntryKind kind = EntryKind::file;
+  bool operator==(const DirectoryEntry&) const = default;
+};
+
+struct NamedKind {
+  std::string hostName;
+  EntryKind kind = EntryKind::file;
+};
+
+class DirectoryView {
+ public:
+  // Everything the view holds is allocated from `memory`.
+  explicit DirectoryView(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
+
+  // Replaces every entry; the short names are those assignShortNames gives.
+  void assign(const std::vector<NamedKind>& entries);
+
+  // Adds an entry, or gives an existing one its new kind. A new entry keeps its own name as its
+  // short name when that is a valid 8.3 name no other entry holds in any case; otherwise it gets
+  // the next free alias of its kind. An entry whose short name the new host name equals in some
+  // case gives that short name up for a new alias; every other short name stays as it is.
+  void put(const std::string& hostName, EntryKind kind);
+  void remove(const std::string& hostName);
+
+  // Entries named `name`: the entry with exactly that host name if there is one, otherwise every
+  // entry whose host name or short name equals it without regard to case, in host-name order.
+  std::vector<DirectoryEntry> findByName(std::string_view name) const;
+
+  // True when an entry other than `hostName` holds `name`, in any case, as host or short name.
+  bool isNameTakenByOther(std::string_view name, const std::string& hostName) const;
+
+  // Calls `visit` for every entry in host-name (byte) order; the view must not change meanwhile.
+  void forEachEntry(const std::function<void(std::string_view hostName, std::string_view shortName,
+                                             EntryKind kind)>& visit) const;
+
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  using Text = std::pmr::string;
+  using Entries = std::pmr::map<Text, std::pair<Text, EntryKind>, std::less<>>;  // short, kind
+
+  // Host names holding the name as host or short name, in host-name order.
+  std::vector<Entries::const_iterator> holdersOf(const std::string& upperName) const;
+  bool isTaken(const std::string& upperName) const;
+  void giveShortName(Entries::iterator entry, std::string_view shortName);
+  void giveAlias(Entries::iterator entry);
+  static DirectoryEntry copyOf(Entries::const_iterator entry);
+
+  std::pmr::memory_resource* memory_;
+  Entries entries_;
+  std::pmr::unordered_map<Text, std::pmr::vector<Text>> hostNamesByUpperName_;
+  std::pmr::unordered_map<Text, Text> hostNameByUpperShortName_;
+  AliasMaker aliases_;
+};
+
+}  // namespace dos::command

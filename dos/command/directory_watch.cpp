@@ -1,0 +1,68 @@
+#include "dos/command/directory_watch.hpp"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "dos/command/host_calls.hpp"
+
+namespace dos::command {
+namespace {
+
+// Entries coming and going; a change of an entry's contents or attributes is not a change of
+// the directory's names.
+constexpr std::uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+
+}  // namespace
+
+bool DirectoryWatch::restart() {
+  stop();
+  notifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (notifyFd_ < 0) return false;
+  watchId_ = ::inotify_add_watch(notifyFd_, ".", kWatchedEvents);
+  if (watchId_ < 0) stop();
+  return active();
+}
+
+void DirectoryWatch::stop() {
+  // Closing the descriptor only drops this process's hold on a queue that a forked parent or
+  // child may share.
+  if (notifyFd_ >= 0) ::close(notifyFd_);
+  notifyFd_ = -1;
+  watchId_ = -1;
+}
+
+std::optional<std::vector<std::string>> DirectoryWatch::takeChangedNames() {
+  std::vector<std::string> names;
+  if (!active()) return names;
+  bool lost = false;
+  alignas(inotify_event) char buffer[64 * 1024];
+  while (true) {
+    const ssize_t got = retryOnInterrupt([&] { return ::read(notifyFd_, buffer, sizeof buffer); });
+    if (got <= 0) {
+      if (got < 0 && errno != EAGAIN) lost = true;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF)) {
+        lost = true;
+      } else if (event->wd == watchId_ && event->len > 0) {
+        names.emplace_back(event->name);  // the name is padded with NULs
+      }
+    }
+  }
+  if (lost) {
+    stop();
+    return std::nullopt;
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+}  // namespace dos::command

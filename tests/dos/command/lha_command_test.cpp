@@ -1,0 +1,93 @@
+// "lha x ARCHIVE MEMBER...": names resolved by the PC's rules before the archiver sees them.
+
+#include <filesystem>
+
+#include "dos/command/command_interpreter.hpp"
+#include "dos/command/current_directory.hpp"
+#include "dos/command/lha_request.hpp"
+#include "tests/support/scratch_directory.hpp"
+
+namespace dos {
+namespace {
+
+using namespace test_support;
+
+using command::LhaRequest;
+using command::resolveLhaRequest;
+
+using LhaRequests = ScratchDirectoryTest;
+
+LhaRequest resolve(const std::vector<std::string>& arguments) {
+  return resolveLhaRequest(arguments, *command::currentDirectory().view);
+}
+
+TEST_F(LhaRequests, ArchiveWithoutExtensionGetsLzhAndItsHostName) {
+  makeEntries({"games.lzh", "my game.lzh", "file_id.diz"});
+  const LhaRequest byBase = resolve({"x", "GAMES", "FILE_ID.DIZ"});
+  EXPECT_EQ(byBase.errorLine, "");
+  EXPECT_EQ(byBase.archiveFileName, "games.lzh");
+  ASSERT_EQ(byBase.members.size(), 1u);
+  EXPECT_EQ(byBase.members[0].asked, "FILE_ID.DIZ");
+  EXPECT_EQ(byBase.members[0].targetName, "file_id.diz");  // replaced under its own name
+
+  EXPECT_EQ(resolve({"X", "MYGAME~1", "FILE_ID.DIZ"}).archiveFileName, "my game.lzh");
+  EXPECT_EQ(resolve({"x", "my game.lzh", "FILE_ID.DIZ"}).archiveFileName, "my game.lzh");
+}
+
+TEST_F(LhaRequests, MissingArchiveAndMembersPassAsTyped) {
+  makeEntries({"other.lha"});
+  const LhaRequest request = resolve({"x", "GAMES", "FILE_ID.DIZ", "README.TXT"});
+  EXPECT_EQ(request.errorLine, "");
+  EXPECT_EQ(request.archiveFileName, "GAMES.LZH");
+  ASSERT_EQ(request.members.size(), 2u);
+  EXPECT_EQ(request.members[1].asked, "README.TXT");
+  EXPECT_EQ(request.members[1].targetName, "README.TXT");
+  EXPECT_EQ(resolve({"x", "OTHER.LHA", "A"}).archiveFileName, "other.lha");  // extension kept
+}
+
+TEST_F(LhaRequests, OtherFormsAreRefused) {
+  EXPECT_EQ(resolve({"x", "games"}).errorLine, "Usage: lha x ARCHIVE MEMBER...");
+  EXPECT_EQ(resolve({"e", "games", "FILE_ID.DIZ"}).errorLine, "Usage: lha x ARCHIVE MEMBER...");
+  EXPECT_EQ(resolve({"x", "games", "../FILE_ID.DIZ"}).errorLine,
+            "Invalid path: only names in the current directory");
+  EXPECT_EQ(resolve({"x", "games", "*.DIZ"}).errorLine, "Invalid file name");
+}
+
+// These run the real archiver on a small archive made by a real one (fixtures/make_fixtures.sh).
+constexpr const char* kDescription =
+    "GAMES: a game of skill\r\nGAMES: a game of skill\r\nGAMES: a game of skill\r\n";
+
+class LhaExtraction : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    std::filesystem::copy_file(std::filesystem::path(TOVAKE_COMMAND_FIXTURES) / "games.lzh",
+                               "games.lzh");
+  }
+};
+
+TEST_F(LhaExtraction, RenamerLinesExtractAndRenameTheDescription) {
+  interpretCommand("lha x GAMES FILE_ID.DIZ");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), kDescription);
+  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+  EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+}
+
+TEST_F(LhaExtraction, ArchiveByAliasAndMemberReplacedUnderItsOwnName) {
+  std::filesystem::rename("games.lzh", "my game.lzh");
+  writeFile("file_id.diz", "old");
+  interpretCommand("lha x MYGAME~1 FILE_ID.DIZ");
+  EXPECT_EQ(readFile("file_id.diz"), kDescription);
+  EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ") &&
+               !std::filesystem::equivalent("FILE_ID.DIZ", "file_id.diz"));
+}
+
+TEST_F(LhaExtraction, MissingArchiveIsReportedAndNothingMade) {
+  const std::string printed = interpretCommand("lha x NOSUCH FILE_ID.DIZ");
+  EXPECT_FALSE(printed.empty());
+  EXPECT_TRUE(printed.ends_with("\r\n"));
+  EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ"));
+}
+
+}  // namespace
+}  // namespace dos
