@@ -1,11 +1,43 @@
 // keyplay: plays the typed document appended to its own program file on the terminal.
 
+#include <span>
+#include <string_view>
+
+#include "cli/arguments.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/pc.hpp"
 #include "player/main_sequence.hpp"
 #include "player/platform/program_file.hpp"
 
-int main() {
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: keyplay
+
+Replays the typed document stored at the end of its own program file, one
+keystroke at a time with a click, on an 80x25 colour text screen. Takes no
+arguments, reads no other file and writes none; needs a terminal of at least
+80x25.
+
+Keys:
+  1 to 9  pace: 1 waits 108 ms between keystrokes (the start), 9 waits 12 ms
+  0       no wait at all
+  Esc     stop after the next keystroke, without the end prompt
+  Ctrl+C  break off at once (status 255)
+  any key answers "Press any key..." at the end
+
+  --help     show this help
+  --version  show the version
+
+Make your own with keyrec(1). The manual: man keyplay.
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const cli::Program program{"keyplay", kUsage};
+  if (const auto status = cli::answerArguments(program, std::span(argv + 1, argc - 1))) {
+    return *status;
+  }
   if (!pc::TerminalHost::check()) return 1;
   pc::Machine machine;
   int status = 0;

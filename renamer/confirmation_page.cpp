@@ -10,7 +10,7 @@ namespace renamer {
 std::string waitKey() {
   for (;;) {
     std::string key = pollKey();
-    if (key == "\x03") key.clear();
+    if (key == kCtrlC) key.clear();
     if (!key.empty()) return key;
   }
 }

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "pc/pc.hpp"
 #include "renamer/platform/commands.hpp"
 #include "renamer/platform/error_report.hpp"
@@ -15,8 +17,10 @@ void showTitleScreen() {
   printLine("");
   printLine("");
   printLine("Any Key to Continue...");
-  while (pollKey().empty()) {
-  }
+  std::string key;
+  while (key.empty()) key = pollKey();
+  // The next stage deletes files: Ctrl+C here is the user stopping before anything happens.
+  if (key == kCtrlC) stopOnInterrupt();
 }
 
 void runPreparationCommands() {

@@ -14,6 +14,8 @@ void restore() {
   if (screenMode() != ScreenMode::text) setScreenMode(ScreenMode::text);
 }
 
+constexpr int kInterruptStatus = 130;
+
 }  // namespace
 
 void reportError(std::string_view message) {
@@ -35,6 +37,11 @@ void reportError(std::string_view message) {
 void endProgram() {
   restore();
   throw pc::ProgramExit{0};
+}
+
+void stopOnInterrupt() {
+  restore();
+  throw pc::ProgramExit{kInterruptStatus};
 }
 
 }  // namespace renamer

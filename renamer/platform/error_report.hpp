@@ -18,4 +18,8 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 // clears it); ends the program with exit status 0.
 [[noreturn]] void endProgram();
 
+// The user's interrupt: ends the program at once, as endProgram does, with exit status 130
+// (128 + SIGINT), the status a shell expects of a program stopped by Ctrl+C.
+[[noreturn]] void stopOnInterrupt();
+
 }  // namespace renamer

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                {"compile", "-x", "bad.rec", "-o", "out"},
                2,
-               "unknown option -x"}),
+               "unknown option '-x'"}),
     [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -170,10 +170,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleKey,
                                          TitleKeyCase{"ExtendedTypedAhead", true, 0x48, true},
                                          TitleKeyCase{"Letter", false, 'y', false},
                                          TitleKeyCase{"Enter", false, 13, false},
-                                         TitleKeyCase{"CtrlC", false, 3, false},
                                          TitleKeyCase{"ArrowUp", true, 0x48, false},
                                          TitleKeyCase{"F1", true, 0x3B, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C at the title, typed ahead or while it waits, ends the program before the first command:
+// the old description, the .lha name and an earlier run's work file all stay.
+TEST_F(MainSequence, CtrlCOnTheTitleStopsWith130AndTouchesNothing) {
+  copyFixture("lh5-l1.lzh", "GAMES.lha");
+  writeFile("GAMES.diz", "old description\r\n");
+  writeFile("qambit.seq", "an earlier run's listing\r\n");
+  const Names before = directoryNames();
+  for (const bool typedAhead : {false, true}) {
+    SCOPED_TRACE(typedAhead ? "typed ahead" : "typed at the title");
+    const std::uint64_t startMs = host.nowMs();
+    if (typedAhead) {
+      machine.keyboard.pushKey(3);
+    } else {
+      host.scriptKey(3, startMs + 3000);
+    }
+    // Would start the run if Ctrl+C were taken as any key.
+    host.scriptKey(' ', startMs + 6000);
+
+    EXPECT_EQ(run(), 130);
+    EXPECT_EQ(directoryNames(), before);
+    EXPECT_EQ(readFile("GAMES.diz"), "old description\r\n");
+    EXPECT_EQ(readFile("qambit.seq"), "an earlier run's listing\r\n");
+    // The title stays on the screen, as a stop leaves it.
+    EXPECT_EQ(machine.mode, pc::VideoMode::text);
+    EXPECT_EQ(trimmedRow(machine.text, 5), "Any Key to Continue...");
+    machine.keyboard.clear();
+  }
+}
 
 TEST_F(MainSequence, DirectoryWithoutArchivesStillRunsEveryStage) {
   writeFile("readme.txt", "read me\r\n");

@@ -138,6 +138,22 @@ TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
       << "\nafter: " << e2e::describeModes(session.termiosNow());
 }
 
+TEST_F(RenamerE2e, CtrlCOnTheTitleEndsWith130AndChangesNothing) {
+  const Names before = directoryNames();
+  e2e::PtySession session(launch());
+  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
+  session.sendKeys("\x03");
+  ASSERT_EQ(session.waitForExit(), 130) << session.standardError();
+
+  EXPECT_EQ(directoryNames(), before);
+  EXPECT_EQ(readFile(directory_ / "GAMES.lha"), readFile(kFixtures / "lh5-l1.lzh"));
+  EXPECT_EQ(readFile(directory_ / "GAMES.diz"), "old description\r\n");
+  EXPECT_EQ(session.output().find("Loading directory"), std::string::npos);
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
+      << "before: " << e2e::describeModes(session.termiosAtStart())
+      << "\nafter: " << e2e::describeModes(session.termiosNow());
+}
+
 TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   e2e::PtySession session(launch());
   walkToTheQuestion(session);

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/record.hpp"
@@ -21,13 +23,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kExitBadInput = 1;
-constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage = R"(Usage:
   keyrec compile SOURCE -o RECORDS
   keyrec append PLAYER SOURCE -o OUTPUT
   keyrec dump PROGRAM [-o SOURCE]
-  keyrec --help
+  keyrec --help | --version
 
   compile  turns a recording source into the player's 2-byte records.
   append   writes a copy of PLAYER with the compiled records and the 4-byte
@@ -41,7 +42,8 @@ A source has one directive a line:
   enter [N]   back [N]   key Left [N] | key 75 [N]   end   raw CODE
   # comment
 Key names: Left Right Up Down Home End CtrlPgUp CtrlPgDn Ins Del CtrlEnd
-CtrlHome AltY AltI. The format is described in docs/recording-source.md.
+CtrlHome AltY AltI. The format is described in recording-source.md (installed with the package's
+documentation); the manual: man keyrec.
 )";
 
 class UsageError : public std::runtime_error {
@@ -50,7 +52,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct CommandLine {
-  std::string command;
+  std::optional<std::string> command;  // the first argument that is no option, even ""
   std::vector<std::string> operands;
   std::optional<std::string> output;
 };
@@ -64,8 +66,8 @@ CommandLine parseCommandLine(int argc, char** argv) {
       if (line.output) throw UsageError("-o given twice");
       line.output = argv[++i];
     } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + std::string(argument));
-    } else if (line.command.empty()) {
+      throw UsageError("unknown option " + cli::quoted(argument));
+    } else if (!line.command) {
       line.command = argument;
     } else {
       line.operands.emplace_back(argument);
@@ -76,9 +78,9 @@ CommandLine parseCommandLine(int argc, char** argv) {
 
 void expectOperands(const CommandLine& line, std::size_t count, bool outputRequired) {
   if (line.operands.size() != count) {
-    throw UsageError(line.command + " takes " + std::to_string(count) + " file name(s)");
+    throw UsageError(*line.command + " takes " + std::to_string(count) + " file name(s)");
   }
-  if (outputRequired && !line.output) throw UsageError(line.command + " needs -o OUTPUT");
+  if (outputRequired && !line.output) throw UsageError(*line.command + " needs -o OUTPUT");
 }
 
 std::vector<std::uint8_t> compileSourceFile(const fs::path& sourcePath) {
@@ -128,13 +130,11 @@ void runDump(const CommandLine& line) {
   }
 }
 
+const cli::Program kProgram{"keyrec", kUsage};
+
 int run(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help" || argument == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
+  if (const auto status = cli::answerHelpOrVersion(kProgram, std::span(argv + 1, argc - 1))) {
+    return *status;
   }
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.command == "compile") {
@@ -143,10 +143,10 @@ int run(int argc, char** argv) {
     runAppend(line);
   } else if (line.command == "dump") {
     runDump(line);
-  } else if (line.command.empty()) {
+  } else if (!line.command) {
     throw UsageError("no command given");
   } else {
-    throw UsageError("unknown command '" + line.command + "'");
+    throw UsageError("unknown command " + cli::quoted(*line.command));
   }
   return 0;
 }
@@ -157,8 +157,7 @@ int main(int argc, char** argv) {
   try {
     return run(argc, argv);
   } catch (const UsageError& error) {
-    std::cerr << "keyrec: " << error.what() << "\nTry 'keyrec --help'.\n";
-    return kExitUsage;
+    return cli::usageError(kProgram, error.what());
   } catch (const std::exception& error) {
     std::cerr << "keyrec: " << error.what() << "\n";
     return kExitBadInput;
