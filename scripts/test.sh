@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-jobs=$(nproc)
+# TOVAKE_JOBS caps the parallel jobs on a shared machine.
+jobs=${TOVAKE_JOBS:-$(nproc)}
 for preset in default sanitize; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
