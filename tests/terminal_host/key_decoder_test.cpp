@@ -87,6 +87,11 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
        "x",
        {ch('x')}},
       {"a sequence broken by a control byte", "\x1b[1\x01", {ch(1)}},
+      {"a late colour read-back is no key",
+       "\x1bP1$r0;38:2::1:2:3m\x1b\\"
+       "x",
+       {ch('x')}},
+      {"Alt+P alone and then Shift+P", "\x1bP\x1bP", {ext(25), ext(25)}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << c.name;

@@ -292,6 +292,18 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
     return true;
   }
 
+  // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
+  // Alt+P alone has nothing of a reply after it.
+  if (introducer == 'P' && pending_.size() > 2 && pending_[2] >= 0x20 && pending_[2] <= 0x3F) {
+    const std::size_t end = pending_.find("\x1b\\", 2);
+    if (end == std::string::npos) {
+      if (force) pending_.clear();
+      return force;
+    }
+    pending_.erase(0, end + 2);
+    return true;
+  }
+
   // Esc then a key: Alt with that key, where the PC has an Alt code for it.
   if (introducer != kEsc) {
     if (const auto scanCode = altScanCode(introducer)) {

@@ -14,6 +14,7 @@
 #include "pc/host/terminal/frame_writer.hpp"
 #include "pc/host/terminal/key_decoder.hpp"
 #include "pc/host/terminal/pace.hpp"
+#include "pc/host/terminal/startup_probe.hpp"
 #include "pc/host/terminal/system_call.hpp"
 #include "pc/host/terminal/terminal_session.hpp"
 #include "pc/host/terminal/tone_output.hpp"
@@ -35,10 +36,13 @@ class TerminalHost::Parts {
   Parts(Machine& machine, CtrlC ctrlC)
       : session_(ctrlC),
         machine_(machine),
-        writer_(terminal::colourDepthFromEnvironment(), session_.size().columns,
-                session_.size().rows),
+        features_(terminal::probeTerminal(session_, typedDuringProbe_)),
+        writer_(features_.directColour ? terminal::ColourDepth::truecolor
+                                       : terminal::colourDepthFromEnvironment(),
+                session_.size().columns, session_.size().rows),
         decoder_(ctrlC),
         startNs_(terminal::monotonicNs()) {
+    takeKeys(typedDuringProbe_);
     present();
   }
 
@@ -143,14 +147,22 @@ class TerminalHost::Parts {
   // Moves what the terminal has sent into the keyboard buffer; true when a key or a
   // Ctrl+Break came.
   bool readInput() {
-    std::vector<terminal::PcKey> keys;
     std::array<char, 256> bytes;
+    bool arrived = false;
     while (!inputGone_) {
       const ssize_t count = terminal::retryOnInterrupt(
           [&] { return ::read(terminal::TerminalSession::kInputFd, bytes.data(), bytes.size()); });
       if (count <= 0) break;
-      decoder_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), nowMs(), keys);
+      arrived |= takeKeys(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
     }
+    return takeKeys({}) || arrived;
+  }
+
+  // Decodes the bytes (none: only settles what waits past its time-out) into the keyboard
+  // buffer; true when a key or a Ctrl+Break came.
+  bool takeKeys(std::string_view bytes) {
+    std::vector<terminal::PcKey> keys;
+    if (!bytes.empty()) decoder_.feed(bytes, nowMs(), keys);
     decoder_.expire(nowMs(), keys);
     for (const terminal::PcKey& key : keys) {
       switch (key.kind) {
@@ -199,6 +211,8 @@ class TerminalHost::Parts {
 
   terminal::TerminalSession session_;  // first in, last out: it hands the terminal back
   Machine& machine_;
+  std::string typedDuringProbe_;
+  terminal::TerminalFeatures features_;
   terminal::FrameWriter writer_;
   terminal::KeyDecoder decoder_;
   terminal::ToneOutput toneOutput_;

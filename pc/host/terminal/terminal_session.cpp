@@ -154,7 +154,7 @@ void fillHandBack(int slot, int lastUsedRow) {
 TerminalSize querySize() {
   winsize size{};
   if (ioctl(TerminalSession::kOutputFd, TIOCGWINSZ, &size) != 0) return {};
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
 }
 
 sigset_t handledSignals() {
@@ -223,7 +223,9 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
-bool TerminalSession::owned() const { return getpid() == shared.owner; }
+bool TerminalSession::owned() const {
+  return getpid() == shared.owner;
+}
 
 TerminalSession::~TerminalSession() {
   if (!owned()) return;  // a child forked without exec, unwinding: the terminal is not its own

@@ -14,6 +14,8 @@ namespace pc::terminal {
 struct TerminalSize {
   int columns = 0;
   int rows = 0;
+  int pixelWidth = 0;  // 0 where the kernel does not know the terminal's size in pixels
+  int pixelHeight = 0;
 };
 
 // Why the program cannot run on this terminal, or an empty string when it can.

@@ -82,6 +82,22 @@ TEST(TerminalHostEndToEnd, KeysArriveAsPcCodes) {
   EXPECT_EQ(session.waitForExit(), 0);
 }
 
+TEST(TerminalHostEndToEnd, TerminalRepliesAreNoKeys) {
+  // A key typed before the start-up probe's replies, and the replies a slow terminal sends
+  // after the probe has stopped waiting: only the keys arrive.
+  Launch launch = demo();
+  PtySession session(launch);
+  session.sendKeys("x");
+  waitForTextScreen(session);
+  session.sendKeys("\x1bP1$r0;38:2::1:2:3m\x1b\\\x1b[6;14;8t\x1b[?62;4c");
+  session.sendKeys("y");
+  ASSERT_TRUE(session.waitForText(10, 1, "keys: 120 121 ")) << session.rowText(10);
+  session.pump(std::chrono::milliseconds(100));
+  EXPECT_EQ(session.rowText(10).substr(0, 15), "keys: 120 121  ");
+  session.sendKeys("q");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 TEST(TerminalHostEndToEnd, EveryPresentedFrameReachesTheTerminal) {
   PtySession session(demo("frames"));
   ASSERT_TRUE(session.waitForText(10, 1, "done")) << session.screen().screenText();
