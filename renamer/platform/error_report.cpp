@@ -8,9 +8,7 @@
 namespace renamer {
 namespace {
 
-// Closes the files and brings the display back to the text screen the program started in.
-void restore() {
-  closeAllFiles();
+void restoreDisplay() {
   if (screenMode() != ScreenMode::text) setScreenMode(ScreenMode::text);
 }
 
@@ -29,13 +27,16 @@ void reportError(std::string_view message) {
   machine.keyboard.clear();
   while (pollKey().empty()) {
   }
-  restore();
+  // The program ends with status 1 already; a second error while closing adds nothing.
+  closeAllFilesForExit();
+  restoreDisplay();
   // A failure must not look like success to whoever started the program.
   throw pc::ProgramExit{1};
 }
 
 void endProgram() {
-  restore();
+  closeAllFiles();
+  restoreDisplay();
   throw pc::ProgramExit{0};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "renamer/platform/error_report.hpp"
 #include "renamer/platform/text.hpp"
@@ -43,6 +44,18 @@ std::optional<std::string> existingName(std::string_view name) {
   return found;
 }
 
+// The message that names a host error on writing or closing a file.
+std::string_view writeErrorMessage(int errorNumber) {
+  switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    default:
+      return kDeviceIoError;
+  }
+}
+
 bool validName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
@@ -55,7 +68,10 @@ FileNumber open(std::string_view name, bool reading) {
   // Never through a symbolic link: the work files belong to this directory.
   const int flags = reading ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
   const int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (descriptor < 0) reportError(errno == ENOENT ? kFileNotFound : kPathFileAccessError);
+  if (descriptor < 0) {
+    if (errno == ENOENT) reportError(kFileNotFound);
+    reportError(errno == ENOSPC || errno == EDQUOT ? kDiskFull : kPathFileAccessError);
+  }
   struct stat status {};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(descriptor);
@@ -106,8 +122,12 @@ std::string readLine(FileNumber file) {
 
 void writeLine(FileNumber file, std::string_view text) {
   std::FILE* stream = fileFor(file, false).stream;
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fputs("\r\n", stream);
+  // A line that cannot be written (a full disk, a file-size limit) ends the program with the
+  // error rather than leaving a shorter file to be taken as the whole one.
+  if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() ||
+      std::fputs("\r\n", stream) == EOF) {
+    reportError(writeErrorMessage(errno));
+  }
 }
 
 bool atEndOfFile(FileNumber file) {
@@ -118,9 +138,19 @@ bool atEndOfFile(FileNumber file) {
   return false;
 }
 
-void closeAllFiles() {
-  for (auto& [number, file] : openFiles) std::fclose(file.stream);
+int closeAllFilesForExit() {
+  // Taken out of the table first, so an error report on the way out finds nothing left to close.
+  const std::map<FileNumber, OpenFile> closing = std::move(openFiles);
   openFiles.clear();
+  int firstError = 0;
+  for (const auto& [number, file] : closing) {
+    if (std::fclose(file.stream) != 0 && firstError == 0) firstError = errno;
+  }
+  return firstError;
+}
+
+void closeAllFiles() {
+  if (const int error = closeAllFilesForExit(); error != 0) reportError(writeErrorMessage(error));
 }
 
 }  // namespace renamer

@@ -2,11 +2,15 @@
 
 #include "renamer/platform/text_files.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "renamer/platform/error_report.hpp"
 #include "renamer_test_support.hpp"
 
 namespace renamer {
@@ -124,6 +128,74 @@ TEST_F(TextFiles, AppendingRefusesASymbolicLink) {
   EXPECT_EQ(readFile("target.txt"), "kept\r\n");
   EXPECT_EQ(directoryNames(), (std::vector<std::string>{"LINK.SEQ", "qambit2.seq", "target.txt"}));
 }
+
+// A file-size limit for this process while it lives, with SIGXFSZ ignored so that a write past
+// it fails with EFBIG, as a write to a full disk fails with ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+};
+
+struct WriteFailureCase {
+  const char* name;
+  int lines;                                     // lines of "NAMEXXXX" written
+  std::function<void(FileNumber)> afterWriting;  // what comes after the lines, if they pass
+};
+void PrintTo(const WriteFailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class WriteFailure : public RenamerTest, public ::testing::WithParamInterface<WriteFailureCase> {};
+
+// However the output fails to reach the file, the error is reported and the program ends with
+// status 1, never as a success with a shorter file.
+TEST_P(WriteFailure, IsReportedAsADiskFullErrorWithStatus1) {
+  const WriteFailureCase& c = GetParam();
+  constexpr rlim_t kLimitBytes = 100;
+  host.scriptKey(' ', 1000);
+  int status = -1;
+  {
+    const FileSizeLimit limit(kLimitBytes);
+    status = exitStatusOf([&] {
+      const FileNumber out = openForAppending("qambit2.seq");
+      for (int line = 0; line < c.lines; ++line) writeLine(out, "NAMEXXXX");
+      c.afterWriting(out);
+    });
+  }
+  EXPECT_EQ(status, 1);
+  bool shown = false;
+  for (int row = 1; row <= 25; ++row) {
+    shown = shown || testing_support::trimmedRow(machine.text, row) == "Disk full";
+  }
+  EXPECT_TRUE(shown) << "no \"Disk full\" on the screen";
+  EXPECT_LE(readFile("qambit2.seq").size(), kLimitBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteFailure,
+    testing::Values(
+        // More than the stream buffers: a line itself cannot be written.
+        WriteFailureCase{"WhileWritingALine", 2000, [](FileNumber) {}},
+        // Fewer: the lines wait in the buffer until the files are closed.
+        WriteFailureCase{"WhenTheFilesAreClosed", 20, [](FileNumber) { closeAllFiles(); }},
+        WriteFailureCase{"AtTheProgramEnd", 20, [](FileNumber) { endProgram(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace renamer
