@@ -84,6 +84,18 @@ TEST(SourceWriter, SplitsLongRunsOfTypedCharacters) {
   EXPECT_EQ(compileSource(source), records);
 }
 
+// A directive takes a count of at most 999: a longer run is dumped as several directives.
+TEST(SourceRoundTrip, RunsOverTheLargestCountAreSplit) {
+  const std::string source = "back 999\nback\nkey Left 999\nkey Left 999\nkey Left 2\n";
+  const std::vector<Record> records = compileSource(source);
+  ASSERT_EQ(records.size(), 1000u + 2 * 2000u);
+  EXPECT_EQ(writeSource(records), source);
+
+  const std::vector<Record> thousandLineEnds(1000, Record{13, 7});
+  EXPECT_EQ(writeSource(thousandLineEnds), "enter 999\nenter\n");
+  EXPECT_EQ(compileSource(writeSource(thousandLineEnds)), thousandLineEnds);
+}
+
 TEST(SourceRoundTrip, TheShippedSourceComesBackRecordForRecord) {
   const std::vector<Record> records = compileSource(readText(SHIPPED_SOURCE_PATH));
   ASSERT_FALSE(records.empty());

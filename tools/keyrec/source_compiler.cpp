@@ -13,7 +13,6 @@ namespace keyrec {
 namespace {
 
 constexpr unsigned kMaxByte = 255;
-constexpr unsigned kMaxRepeatCount = 999;
 constexpr int kMaxBackground = 7;
 
 // Decimal, or hexadecimal after "0x".

@@ -7,6 +7,9 @@
 
 namespace keyrec {
 
+// The largest count a repeated directive ("enter 999", "key Left 12") takes.
+inline constexpr unsigned kMaxRepeatCount = 999;
+
 struct SourceToken {
   enum class Kind { kWord, kText };
   Kind kind = Kind::kWord;

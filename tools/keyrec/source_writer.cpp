@@ -4,6 +4,7 @@
 
 #include "tools/keyrec/colour_names.hpp"
 #include "tools/keyrec/key_names.hpp"
+#include "tools/keyrec/source_tokens.hpp"
 
 namespace keyrec {
 namespace {
@@ -78,11 +79,12 @@ class SourceWriter {
   }
 
   // Counts how many times the group of `width` records at the current position repeats, in the
-  // same attribute, and moves past all of them.
+  // same attribute, up to the largest count a directive takes, and moves past them; a longer run
+  // goes on in the next directive.
   unsigned runLength(std::size_t width) {
     unsigned count = 0;
     const std::size_t start = next_;
-    while (next_ + width <= records_.size()) {
+    while (count < kMaxRepeatCount && next_ + width <= records_.size()) {
       bool same = true;
       for (std::size_t i = 0; i < width; ++i)
         same = same && records_[next_ + i] == records_[start + i];
