@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a fuzzing campaign: scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTIONS...]
+# Builds TARGET_fuzz in the fuzz preset (Clang, libFuzzer, address and undefined-behaviour
+# sanitizers) and runs it for SECONDS on a working copy of its seed corpus under
+# build/fuzz/campaigns/TARGET, so new inputs never land in the tree. A crash leaves its input
+# there as crash-*; add it to fuzz/corpus/TARGET once fixed. Targets: the fuzz/*_fuzz.cpp names.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [[ $# -lt 2 ]]; then
+  echo "usage: scripts/fuzz.sh TARGET SECONDS [LIBFUZZER OPTIONS...]" >&2
+  echo "targets: $(cd fuzz && ls *_fuzz.cpp | sed 's/_fuzz\.cpp$//' | tr '\n' ' ')" >&2
+  exit 2
+fi
+target=$1
+seconds=$2
+shift 2
+if [[ ! -f fuzz/${target}_fuzz.cpp ]]; then
+  echo "fuzz.sh: no fuzz target '$target'" >&2
+  exit 2
+fi
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --target "${target}_fuzz" -j "${FUZZ_BUILD_JOBS:-4}"
+
+campaign=build/fuzz/campaigns/$target
+mkdir -p "$campaign/corpus"
+cp -n fuzz/corpus/"$target"/* "$campaign/corpus/" 2>/dev/null || true
+campaign=$(realpath "$campaign")
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Absolute paths: the targets change into scratch directories of their own.
+cd "$campaign"
+exec "$campaign/../../bin/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+  -artifact_prefix="$campaign/" "$@" "$campaign/corpus"
