@@ -41,7 +41,8 @@ void endProgram() {
 }
 
 void stopOnInterrupt() {
-  restore();
+  closeAllFilesForExit();
+  restoreDisplay();
   throw pc::ProgramExit{kInterruptStatus};
 }
 
