@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the default and the sanitizer build, and runs every test
-# (unit and end-to-end) in both. Exits non-zero when anything fails.
+# Installs what is missing, checks the C++ layout, builds the default and the sanitizer build
+# with GCC and runs every test (unit and end-to-end) in both, then builds everything with Clang
+# and runs its unit tests. Warnings are errors in all three. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 # TOVAKE_JOBS caps the parallel jobs on a shared machine.
 jobs=${TOVAKE_JOBS:-$(nproc)}
+
+echo "== format check"
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror
+
 for preset in default sanitize; do
   echo "== $preset build"
   cmake --preset "$preset" >/dev/null
@@ -14,3 +19,10 @@ for preset in default sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# The end-to-end tests ran above; the clang test preset leaves out the tests labelled e2e.
+echo "== clang build"
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$jobs"
+echo "== clang unit tests"
+ctest --preset clang -j "$jobs"

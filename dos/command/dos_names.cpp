@@ -64,7 +64,9 @@ std::string AliasMaker::makeAlias(std::string_view hostName,
   const std::string extension = shortNameCharsOf(parts.extension).substr(0, kMaxExtensionLength);
   unsigned& number = nextNumbers_.try_emplace(prefix + "." + extension, 1).first->second;
   for (;; ++number) {
-    const std::string tail = "~" + std::to_string(number);
+    // Appended rather than "~" + std::to_string(...), which GCC 12 at -O3 flags with a false
+    // -Wrestrict.
+    const std::string tail = std::string("~").append(std::to_string(number));
     const std::size_t prefixLength = std::min(kAliasPrefixLength, kMaxBaseLength - tail.size());
     std::string alias = prefix.substr(0, prefixLength) + tail;
     if (!extension.empty()) alias += "." + extension;

@@ -63,7 +63,7 @@ CommandResult runKeyrec(const std::filesystem::path& directory,
   const std::filesystem::path outPath = directory / ".keyrec-stdout";
   const std::filesystem::path errPath = directory / ".keyrec-stderr";
   std::string command = "cd " + shellWord(directory.string()) + " && " + shellWord(KEYREC_PATH);
-  for (const std::string& argument : arguments) command += " " + shellWord(argument);
+  for (const std::string& argument : arguments) command.append(" ").append(shellWord(argument));
   command += " >" + shellWord(outPath.string()) + " 2>" + shellWord(errPath.string());
 
   const int status = std::system(command.c_str());

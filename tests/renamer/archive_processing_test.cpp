@@ -146,7 +146,7 @@ TEST_F(ArchiveProcessing, EmptyNameListRunsOnlyTheCleanUpAndTheBanner) {
 TEST_F(ArchiveProcessing, EveryNameIsProcessedAlsoBeyondTheFirstPage) {
   Names names;
   for (int number = 1; number <= 85; ++number) {
-    names.push_back("N" + std::to_string(100 + number).substr(1));
+    names.push_back(std::string("N").append(std::to_string(100 + number).substr(1)));
     copyFixture("lh6-l2.lzh", names.back() + ".lzh");
   }
   prepare(names);

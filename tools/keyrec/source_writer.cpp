@@ -96,7 +96,11 @@ class SourceWriter {
   }
 
   static std::string countSuffix(unsigned count) {
-    return count == 1 ? std::string() : " " + std::to_string(count);
+    // Appended rather than " " + std::to_string(...), which GCC 12 at -O3 flags with a false
+    // -Wrestrict.
+    std::string suffix;
+    if (count != 1) suffix.append(" ").append(std::to_string(count));
+    return suffix;
   }
 
   void switchAttribute(std::uint8_t attribute) {
