@@ -15,6 +15,7 @@ packages=(
   jlha-utils lhasa                          # making LZH fixtures; the benchmark's comparison loop
   python3                                   # benchmark scripts
   libncurses-dev                            # terminfo: the terminal's type and capabilities
+  ncurses-term                              # terminfo entries of direct-colour and 16-colour types
   libseccomp-dev                            # the archiver helper's system-call filter
   libsixel-dev libsixel-bin                 # sixel pictures: decoding in tests
   clang clang-format lld                    # the Clang build and the format check

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
@@ -97,29 +99,69 @@ void expectShows(const e2e::VirtualTerminal& terminal, const TerminalFrame& fram
   }
 }
 
+bool sevenBit(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 TEST(FrameWriter, UpdatesLeaveTheSameScreenAsAFullRedraw) {
-  for (const ColourDepth depth : {ColourDepth::truecolor, ColourDepth::indexed256}) {
-    for (unsigned seed = 1; seed <= 12; ++seed) {
-      SCOPED_TRACE(testing::Message()
-                   << "seed " << seed << " truecolor " << (depth == ColourDepth::truecolor));
-      std::mt19937 random(seed);
-      e2e::VirtualTerminal updated(Rows::kColumns, Rows::kRows);
-      FrameWriter writer(depth, Rows::kColumns, Rows::kRows);
-      TerminalFrame frame = randomFrame(random);
-      for (int step = 0; step < 30; ++step) {
+  for (const ColourDepth depth :
+       {ColourDepth::truecolor, ColourDepth::indexed256, ColourDepth::ansi16, ColourDepth::ansi8}) {
+    for (const CharacterSet characters : {CharacterSet::utf8, CharacterSet::ascii7}) {
+      for (unsigned seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << " depth " << static_cast<int>(depth)
+                                        << " 7-bit " << (characters == CharacterSet::ascii7));
+        std::mt19937 random(seed);
+        e2e::VirtualTerminal updated(Rows::kColumns, Rows::kRows);
+        FrameWriter writer(depth, Rows::kColumns, Rows::kRows, characters);
+        TerminalFrame frame = randomFrame(random);
+        for (int step = 0; step < 30; ++step) {
+          const std::string bytes = writer.update(frame);
+          ASSERT_TRUE(characters == CharacterSet::utf8 || sevenBit(bytes));
+          updated.feed(bytes);
+          frame = nextFrame(frame, random);
+        }
         updated.feed(writer.update(frame));
-        frame = nextFrame(frame, random);
+
+        e2e::VirtualTerminal redrawn(Rows::kColumns, Rows::kRows);
+        redrawn.feed("some earlier output\r\n\x1b[31mof the shell\x1b(0");
+        FrameWriter fresh(depth, Rows::kColumns, Rows::kRows, characters);
+        redrawn.feed(fresh.update(frame));
+
+        expectSameScreen(updated, redrawn);
+        if (depth == ColourDepth::truecolor && characters == CharacterSet::utf8)
+          expectShows(updated, frame);
       }
-      updated.feed(writer.update(frame));
-
-      e2e::VirtualTerminal redrawn(Rows::kColumns, Rows::kRows);
-      redrawn.feed("some earlier output\r\n\x1b[31mof the shell");
-      FrameWriter fresh(depth, Rows::kColumns, Rows::kRows);
-      redrawn.feed(fresh.update(frame));
-
-      expectSameScreen(updated, redrawn);
-      if (depth == ColourDepth::truecolor) expectShows(updated, frame);
     }
+  }
+}
+
+TEST(FrameWriter, SevenBitLinesLettersAndBlocks) {
+  const Rgb yellow = textColour(14), blue = textColour(1);
+  struct Case {
+    char32_t character;
+    char32_t shown;  // as the terminal shows it
+    Rgb background;
+  };
+  const std::vector<Case> cases = {
+      {U'╔', U'┌', blue}, {U'═', U'─', blue},   {U'╗', U'┐', blue},   {U'a', U'a', blue},
+      {U'║', U'│', blue}, {U'┼', U'┼', blue},   {U'╨', U'┴', blue},   {U'░', U'▒', blue},
+      {U'é', U'e', blue}, {U'Ñ', U'N', blue},   {U'☺', U'?', blue},   {U'π', U'π', blue},
+      {U'°', U'°', blue}, {U'▀', U' ', yellow}, {U'█', U' ', yellow}, {U'x', U'x', blue},
+  };
+  TerminalFrame frame;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    frame.at(static_cast<int>(i) + 1, 1) = TerminalCell{cases[i].character, yellow, blue, false};
+  }
+  FrameWriter writer(ColourDepth::truecolor, Rows::kColumns, Rows::kRows, CharacterSet::ascii7);
+  const std::string bytes = writer.update(frame);
+  EXPECT_TRUE(sevenBit(bytes));
+  e2e::VirtualTerminal terminal(Rows::kColumns, Rows::kRows);
+  terminal.feed(bytes);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const e2e::ScreenCell shown = terminal.cell(1, static_cast<int>(i) + 1);
+    EXPECT_EQ(shown.character, cases[i].shown) << "cell " << i + 1;
+    EXPECT_EQ(shown.background, cases[i].background) << "cell " << i + 1;
   }
 }
 

@@ -1,8 +1,6 @@
 #include "pc/host/terminal/colour_escape.hpp"
 
 #include <array>
-#include <cstdlib>
-#include <string_view>
 
 namespace pc::terminal {
 namespace {
@@ -39,15 +37,37 @@ int pcLevel(std::uint8_t component) {
   return component % 0x55 == 0 ? component / 0x55 : -1;
 }
 
-}  // namespace
-
-ColourDepth colourDepthFromEnvironment() {
-  const char* declared = std::getenv("COLORTERM");
-  if (declared == nullptr) return ColourDepth::indexed256;
-  const std::string_view value = declared;
-  return value == "truecolor" || value == "24bit" ? ColourDepth::truecolor
-                                                  : ColourDepth::indexed256;
+// The PC text colour 0-15 nearest to the colour.
+int nearestTextColour(Rgb colour) {
+  int best = 0;
+  for (int index = 1; index < 16; ++index) {
+    if (distance(textColour(index), colour) < distance(textColour(best), colour)) best = index;
+  }
+  return best;
 }
+
+// ANSI numbers its colours red 1, green 2, blue 4; the PC blue 1, green 2, red 4.
+int ansiNumber(int textColour) {
+  return (textColour & 2) | (textColour & 1) << 2 | (textColour & 4) >> 2;
+}
+
+void appendAnsiParameters(std::string& out, bool foreground, Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::ansi16) {
+    const int index = nearestTextColour(colour);
+    const bool bright = index >= 8;
+    out += std::to_string((foreground ? 30 : 40) + (bright ? 60 : 0) + ansiNumber(index & 7));
+  } else if (foreground) {
+    // Terminals of 8 colours show bold text in the bright colour.
+    const int index = nearestTextColour(colour);
+    out += index >= 8 ? "1;" : "22;";
+    out += std::to_string(30 + ansiNumber(index & 7));
+  } else {
+    // A bright background without its brightness, as the PC itself shows one while text blinks.
+    out += std::to_string(40 + ansiNumber(nearestTextColour(colour) & 7));
+  }
+}
+
+}  // namespace
 
 int nearestIndexedColour(Rgb colour) {
   const int red = pcLevel(colour.red), green = pcLevel(colour.green), blue = pcLevel(colour.blue);
@@ -66,6 +86,10 @@ int nearestIndexedColour(Rgb colour) {
 }
 
 void appendColourParameters(std::string& out, bool foreground, Rgb colour, ColourDepth depth) {
+  if (depth == ColourDepth::ansi16 || depth == ColourDepth::ansi8) {
+    appendAnsiParameters(out, foreground, colour, depth);
+    return;
+  }
   out += foreground ? "38" : "48";
   if (depth == ColourDepth::truecolor) {
     out += ";2;";

@@ -6,7 +6,9 @@
 
 namespace pc::terminal {
 
-FrameWriter::FrameWriter(ColourDepth depth, int terminalColumns, int terminalRows) : depth_(depth) {
+FrameWriter::FrameWriter(ColourDepth depth, int terminalColumns, int terminalRows,
+                         CharacterSet characters)
+    : depth_(depth), characters_(characters) {
   invalidate(terminalColumns, terminalRows);
 }
 
@@ -24,7 +26,9 @@ std::string FrameWriter::update(const TerminalFrame& next) {
   const bool redraw = !shown_.has_value();
   if (redraw) {
     // Hidden while the whole screen is drawn, so it does not run across it.
-    out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    // ESC ( B: ASCII, whatever character set an earlier program left in force.
+    out += "\x1b[0m\x1b(B\x1b[?25l\x1b[H\x1b[2J";
+    lineDrawing_ = false;
     cursorStyle_ = CursorStyle::hidden;
     cursorColumn_ = cursorRow_ = 1;
   }
@@ -33,8 +37,7 @@ std::string FrameWriter::update(const TerminalFrame& next) {
       const TerminalCell& cell = next.at(column, row);
       if (!redraw && shown_->at(column, row) == cell) continue;
       moveTo(out, column, row);
-      setPen(out, cell);
-      appendUtf8(out, cell.character);
+      writeCharacter(out, cell);
       // After the last column the terminal holds the cursor there with a wrap pending, and
       // the next character would wrap: the next cell always moves the cursor explicitly.
       cursorColumn_ = column < TerminalFrame::kColumns ? column + 1 : 0;
@@ -44,6 +47,26 @@ std::string FrameWriter::update(const TerminalFrame& next) {
   updateCursor(out, next.cursor);
   shown_ = next;
   return out;
+}
+
+void FrameWriter::writeCharacter(std::string& out, const TerminalCell& cell) {
+  if (characters_ == CharacterSet::utf8) {
+    setPen(out, cell);
+    appendUtf8(out, cell.character);
+    return;
+  }
+  const SevenBitGlyph glyph = sevenBitGlyph(cell.character);
+  if (glyph.kind == SevenBitGlyph::Kind::block) {
+    TerminalCell space = cell;
+    space.background = cell.foreground;
+    setPen(out, space);
+  } else {
+    setPen(out, cell);
+  }
+  const bool lineDrawing = glyph.kind == SevenBitGlyph::Kind::lineDrawing;
+  if (lineDrawing != lineDrawing_) out += lineDrawing ? "\x1b(0" : "\x1b(B";
+  lineDrawing_ = lineDrawing;
+  out += glyph.byte;
 }
 
 void FrameWriter::moveTo(std::string& out, int column, int row) {

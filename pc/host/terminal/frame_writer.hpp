@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pc/host/terminal/colour_escape.hpp"
+#include "pc/host/terminal/seven_bit.hpp"
 #include "pc/host/terminal/terminal_frame.hpp"
 
 namespace pc::terminal {
@@ -14,7 +15,8 @@ namespace pc::terminal {
 class FrameWriter {
  public:
   // The terminal's size limits what is drawn when it is smaller than the frame.
-  FrameWriter(ColourDepth depth, int terminalColumns, int terminalRows);
+  FrameWriter(ColourDepth depth, int terminalColumns, int terminalRows,
+              CharacterSet characters = CharacterSet::utf8);
 
   // The bytes that make the terminal show `next`. The first call, and the first after
   // invalidate(), clears the screen and draws every cell.
@@ -29,10 +31,13 @@ class FrameWriter {
   };
   void moveTo(std::string& out, int column, int row);
   void setPen(std::string& out, const TerminalCell& cell);
+  void writeCharacter(std::string& out, const TerminalCell& cell);
   void updateCursor(std::string& out, const CursorView& cursor);
 
   ColourDepth depth_;
-  int columns_, rows_;  // the part of the frame that fits on the terminal
+  CharacterSet characters_;
+  bool lineDrawing_ = false;  // the DEC special graphics set is in force
+  int columns_, rows_;        // the part of the frame that fits on the terminal
   std::optional<TerminalFrame> shown_;
   std::optional<Pen> pen_;                // unknown until the first cell after a redraw
   int cursorColumn_ = 0, cursorRow_ = 0;  // where the terminal's cursor is; 0 when unknown

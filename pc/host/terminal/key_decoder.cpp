@@ -243,6 +243,11 @@ std::optional<std::uint64_t> KeyDecoder::expiryMs() const {
 bool KeyDecoder::decodeOne(bool force, std::vector<PcKey>& keys) {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
   if (byte == kEsc) return decodeEscape(force, keys);
+  if (byte >= 0x80 && characters_ == CharacterSet::ascii7) {
+    pending_.erase(0, 1);
+    if (const auto code = unicodeToCp437(byte)) keys.push_back(PcKey::character(*code));
+    return true;
+  }
   if (byte >= 0x80) return decodeUtf8(force, keys);
   pending_.erase(0, 1);
   decodeControlOrAscii(byte, keys);

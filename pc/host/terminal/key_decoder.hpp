@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pc/host/terminal/ctrl_c.hpp"
+#include "pc/host/terminal/seven_bit.hpp"
 
 namespace pc::terminal {
 
@@ -29,7 +30,10 @@ class KeyDecoder {
   // An Esc with nothing after it for this long is the Esc key.
   static constexpr std::uint64_t kEscapeTimeoutMs = 50;
 
-  explicit KeyDecoder(CtrlC ctrlC) : ctrlC_(ctrlC) {}
+  // With CharacterSet::ascii7 the terminal sends no UTF-8: a byte above 127 is one character,
+  // taken as Latin-1.
+  explicit KeyDecoder(CtrlC ctrlC, CharacterSet characters = CharacterSet::utf8)
+      : ctrlC_(ctrlC), characters_(characters) {}
 
   // Takes bytes that arrived at nowMs; appends the keys they complete. What is left of an
   // unfinished sequence waits for more bytes or for expire().
@@ -49,6 +53,7 @@ class KeyDecoder {
   void decodeControlOrAscii(std::uint8_t byte, std::vector<PcKey>& keys);
 
   CtrlC ctrlC_;
+  CharacterSet characters_;
   std::string pending_;
   std::uint64_t pendingSinceMs_ = 0;
 };

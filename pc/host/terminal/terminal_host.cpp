@@ -16,6 +16,7 @@
 #include "pc/host/terminal/pace.hpp"
 #include "pc/host/terminal/startup_probe.hpp"
 #include "pc/host/terminal/system_call.hpp"
+#include "pc/host/terminal/terminal_profile.hpp"
 #include "pc/host/terminal/terminal_session.hpp"
 #include "pc/host/terminal/tone_output.hpp"
 
@@ -37,10 +38,10 @@ class TerminalHost::Parts {
       : session_(ctrlC),
         machine_(machine),
         features_(terminal::probeTerminal(session_, typedDuringProbe_)),
-        writer_(features_.directColour ? terminal::ColourDepth::truecolor
-                                       : terminal::colourDepthFromEnvironment(),
-                session_.size().columns, session_.size().rows),
-        decoder_(ctrlC),
+        profile_(terminal::profileNow(features_)),
+        writer_(profile_.colourDepth, session_.size().columns, session_.size().rows,
+                profile_.characters),
+        decoder_(ctrlC, profile_.characters),
         startNs_(terminal::monotonicNs()) {
     takeKeys(typedDuringProbe_);
     present();
@@ -213,6 +214,7 @@ class TerminalHost::Parts {
   Machine& machine_;
   std::string typedDuringProbe_;
   terminal::TerminalFeatures features_;
+  terminal::TerminalProfile profile_;
   terminal::FrameWriter writer_;
   terminal::KeyDecoder decoder_;
   terminal::ToneOutput toneOutput_;

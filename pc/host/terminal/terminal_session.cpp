@@ -13,6 +13,7 @@
 
 #include "pc/host/terminal/system_call.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
+#include "pc/host/terminal/terminal_profile.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -141,7 +142,8 @@ void onSignal(int signalNumber) {
 
 void fillHandBack(int slot, int lastUsedRow) {
   // CAN first: it cancels an escape sequence the interrupted main flow may have left unfinished.
-  std::string bytes = "\x18\x1b[0m\x1b[0 q\x1b[?25h";
+  // ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in force.
+  std::string bytes = "\x18\x1b(B\x1b[0m\x1b[0 q\x1b[?25h";
   if (lastUsedRow > 0) {
     bytes += "\x1b[" + std::to_string(lastUsedRow) + "H\r\n";
   } else {
@@ -172,10 +174,14 @@ std::string terminalProblem() {
   if (!isatty(TerminalSession::kInputFd) || !isatty(TerminalSession::kOutputFd)) {
     return "needs a terminal on standard input and output";
   }
+  const TerminalEnvironment environment = environmentNow();
+  if (std::string problem = terminalTypeProblem(readTerminalType(environment.term));
+      !problem.empty())
+    return problem;
   const TerminalSize size = querySize();
   if (size.columns < 80 || size.rows < 25) {
-    return "needs a terminal of at least 80 columns and 25 rows, this one has " +
-           std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    return "the terminal is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+           "; it needs at least 80 columns and 25 rows";
   }
   return {};
 }

@@ -1,0 +1,75 @@
+#include "pc/host/terminal/terminal_profile.hpp"
+
+#include <langinfo.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace pc::terminal {
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// The locale named in the environment, as setlocale looks for it.
+std::string localeName() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return {};
+}
+
+}  // namespace
+
+TerminalProfile profileNow(const TerminalFeatures& features) {
+  const TerminalEnvironment environment = environmentNow();
+  const TerminalType type = readTerminalType(environment.term);
+  return TerminalProfile{chooseColourDepth(environment, type, features.directColour),
+                         characterSetFor(localeCodeset())};
+}
+
+TerminalEnvironment environmentNow() {
+  return TerminalEnvironment{variable("TERM"), variable("COLORTERM"), variable("STY").has_value()};
+}
+
+ColourDepth chooseColourDepth(const TerminalEnvironment& environment, const TerminalType& type,
+                              bool directColourReadBack) {
+  const bool insideScreen =
+      environment.insideScreen || (environment.term && environment.term->starts_with("screen"));
+  if (!insideScreen && environment.colorTerm &&
+      (*environment.colorTerm == "truecolor" || *environment.colorTerm == "24bit"))
+    return ColourDepth::truecolor;
+  if (type.directColour || directColourReadBack) return ColourDepth::truecolor;
+  if (type.colours >= 256) return ColourDepth::indexed256;
+  if (type.colours >= 16) return ColourDepth::ansi16;
+  return ColourDepth::ansi8;
+}
+
+std::string localeCodeset() {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  std::string codeset;
+  if (std::setlocale(LC_ALL, "") != nullptr) {
+    codeset = nl_langinfo(CODESET);
+  } else {
+    // A locale that is not installed here still names the terminal's encoding.
+    const std::string name = localeName();
+    const std::size_t dot = name.find('.');
+    if (dot != std::string::npos) codeset = name.substr(dot + 1, name.find('@', dot) - dot - 1);
+  }
+  std::setlocale(LC_ALL, previous.c_str());
+  return codeset;
+}
+
+CharacterSet characterSetFor(std::string_view codeset) {
+  std::string folded;
+  for (const char c : codeset) {
+    if (c != '-') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return folded == "UTF8" ? CharacterSet::utf8 : CharacterSet::ascii7;
+}
+
+}  // namespace pc::terminal
