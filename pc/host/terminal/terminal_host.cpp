@@ -150,9 +150,10 @@ class TerminalHost::Parts {
   bool readInput() {
     std::array<char, 256> bytes;
     bool arrived = false;
-    while (!inputGone_) {
+    for (;;) {
       const ssize_t count = terminal::retryOnInterrupt(
           [&] { return ::read(terminal::TerminalSession::kInputFd, bytes.data(), bytes.size()); });
+      if (count < 0 && errno == EIO) session_.endAfterHangUp();
       if (count <= 0) break;
       arrived |= takeKeys(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
     }
@@ -196,14 +197,13 @@ class TerminalHost::Parts {
                              static_cast<long>(timeoutNs % 1'000'000'000)};
       std::array<pollfd, 2> watched{
           {{session_.noteFd(), POLLIN, 0}, {terminal::TerminalSession::kInputFd, POLLIN, 0}}};
-      const nfds_t count = inputGone_ ? 1 : 2;
-      if (::ppoll(watched.data(), count, &timeout, nullptr) < 0 && errno != EINTR) return;
+      if (::ppoll(watched.data(), watched.size(), &timeout, nullptr) < 0 && errno != EINTR) return;
 
       if (watched[0].revents & POLLIN) {
         takeNotes();
         if (changed_) present();
       }
-      if (count == 2 && (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL))) inputGone_ = true;
+      if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) session_.endAfterHangUp();
       // Also after a time-out: a lone Esc may be due.
       const bool arrived = readInput();
       if (untilKey && (arrived || ctrlBreak_)) return;
@@ -223,7 +223,6 @@ class TerminalHost::Parts {
   std::int64_t lastFrameNs_ = 0;
   bool changed_ = true;
   bool ctrlBreak_ = false;
-  bool inputGone_ = false;  // the terminal hung up: only signals can still come
   bool toneSounding_ = false;
   unsigned toneFrequencyHz_ = 0;
   std::int64_t toneStartNs_ = 0;

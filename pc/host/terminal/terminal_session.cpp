@@ -52,6 +52,12 @@ void handBackNow() {
   tcsetattr(TerminalSession::kInputFd, TCSANOW, &shared.original);
 }
 
+// How SIGTERM, SIGHUP and SIGQUIT end the program.
+[[noreturn]] void endWithSignalStatus(int signalNumber) {
+  handBackNow();
+  _exit(128 + signalNumber);
+}
+
 void leaveNote() {
   const char note = 1;
   const ssize_t ignored = ::write(shared.noteWrite, &note, 1);
@@ -134,8 +140,7 @@ void onSignal(int signalNumber) {
       }
       [[fallthrough]];  // Ctrl+C is a key here; a SIGINT from elsewhere ends the program
     default:
-      handBackNow();
-      _exit(128 + signalNumber);
+      endWithSignalStatus(signalNumber);
   }
   errno = savedErrno;
 }
@@ -274,7 +279,13 @@ void TerminalSession::setLastUsedRow(int row) {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-  writeAll(kOutputFd, bytes);
+  if (!writeAll(kOutputFd, bytes) && errno == EIO) endAfterHangUp();
+}
+
+void TerminalSession::endAfterHangUp() {
+  const sigset_t handled = handledSignals();
+  sigprocmask(SIG_BLOCK, &handled, nullptr);  // no handler runs in between
+  endWithSignalStatus(SIGHUP);
 }
 
 }  // namespace pc::terminal

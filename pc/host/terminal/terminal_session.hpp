@@ -50,7 +50,12 @@ class TerminalSession {
   // The shell's cursor goes to the start of the row below this one (1-25) at the hand-back;
   // 0 leaves it at the top left.
   void setLastUsedRow(int row);
+  // Writes to the terminal; a terminal that has gone away ends the program as a hang-up does.
   void write(std::string_view bytes);
+
+  // The terminal has gone away (end of input, POLLHUP, EIO), though SIGHUP may never come
+  // (the session leader may catch it): ends the program as SIGHUP does, with status 129.
+  [[noreturn]] void endAfterHangUp();
 };
 
 }  // namespace pc::terminal

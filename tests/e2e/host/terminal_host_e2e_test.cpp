@@ -5,6 +5,9 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
@@ -96,6 +99,17 @@ TEST(TerminalHostEndToEnd, TerminalRepliesAreNoKeys) {
   EXPECT_EQ(session.rowText(10).substr(0, 15), "keys: 120 121  ");
   session.sendKeys("q");
   EXPECT_EQ(session.waitForExit(), 0);
+}
+
+TEST(TerminalHostEndToEnd, HangUpWithoutSighupEndsAsSighupDoes) {
+  // Waiting for a key, and in the graphic mode's poll loop.
+  for (const char* mode : {"text", "graphic"}) {
+    PtySession session(demo(mode));
+    ASSERT_TRUE(session.waitFor([&] { return !session.output().empty(); })) << mode;
+    session.pump(std::chrono::milliseconds(200));
+    session.hangUp();
+    EXPECT_EQ(session.waitForExit(), 128 + SIGHUP) << mode;
+  }
 }
 
 TEST(TerminalHostEndToEnd, EveryPresentedFrameReachesTheTerminal) {
@@ -233,17 +247,52 @@ TEST(TerminalHostEndToEnd, GraphicScreenShowsAsHalfBlocksAndText) {
   expectHandedBack(session);
 }
 
-TEST(TerminalHostEndToEnd, TooSmallATerminalGivesStatus1AndOneLine) {
-  Launch launch = demo();
-  launch.columns = 79;
-  launch.rows = 25;
-  PtySession session(launch);
-  EXPECT_EQ(session.waitForExit(), 1);
-  const std::string& error = session.standardError();
-  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
-  EXPECT_NE(error.find("80"), std::string::npos) << error;
-  EXPECT_TRUE(session.output().empty());
-  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()));
+TEST(TerminalHostEndToEnd, UnfitTerminalGivesStatus1AndOneShortLine) {
+  struct Case {
+    int columns;
+    std::string term;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {79, "xterm-256color", "80 columns"},
+      {80, "dumb", "TERM=dumb"},
+      {80, "", "TERM is not set"},
+  };
+  for (const Case& c : cases) {
+    Launch launch = demo();
+    launch.columns = c.columns;
+    launch.environment = {{"TERM", c.term}};
+    PtySession session(launch);
+    EXPECT_EQ(session.waitForExit(), 1) << c.term;
+    const std::string& error = session.standardError();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    // Fits a line of 79 columns, the program's name included.
+    EXPECT_LE(error.size(), 80u) << error;
+    EXPECT_TRUE(session.output().empty()) << c.term;
+    EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()));
+  }
+}
+
+TEST(TerminalHostEndToEnd, SevenBitLocaleSendsOnlySevenBitBytes) {
+  for (const char* mode : {"text", "graphic"}) {
+    Launch launch = demo(mode);
+    launch.environment = {{"LC_ALL", "C"}};
+    PtySession session(launch);
+    if (std::string_view(mode) == "text") {
+      waitForTextScreen(session);
+      // The box lines through the DEC set, a face as '?', the shade as the checkerboard.
+      EXPECT_TRUE(session.textAt(3, 1, "┌─┐ ? ▒")) << session.rowText(3);
+    } else {
+      ASSERT_TRUE(session.waitForText(3, 30, "Demo")) << session.screen().screenText();
+    }
+    session.sendKeys("q");
+    EXPECT_EQ(session.waitForExit(), 0);
+    const std::string& output = session.output();
+    EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](char byte) {
+      return static_cast<unsigned char>(byte) < 0x80;
+    })) << mode;
+  }
 }
 
 TEST(TerminalHostEndToEnd, InputNotATerminalGivesStatus1AndOneLine) {

@@ -59,7 +59,9 @@ int statusOf(int waitStatus);
 // The terminal's session leader, standing in for the shell: it starts the program as a job
 // (so that Ctrl+Z can stop it: a stop needs a parent in the same session), tells the test its
 // process id, and exits with the program's status.
-[[noreturn]] void runSessionLeader(const Launch& launch, int slave, int errorWrite, int pidWrite) {
+[[noreturn]] void runSessionLeader(const Launch& launch, int master, int slave, int errorWrite,
+                                   int pidWrite) {
+  close(master);  // the test's alone, so that closing it hangs the terminal up
   setsid();
   ioctl(slave, TIOCSCTTY, 0);
   signal(SIGTTOU, SIG_IGN);
@@ -108,7 +110,7 @@ PtySession::PtySession(const Launch& launch) : terminal_(launch.columns, launch.
   if (pipe2(errorPipe, O_CLOEXEC) != 0 || pipe2(pidPipe, O_CLOEXEC) != 0) fail("pipe");
   leader_ = fork();
   if (leader_ < 0) fail("fork");
-  if (leader_ == 0) runSessionLeader(launch, slave_, errorPipe[1], pidPipe[1]);
+  if (leader_ == 0) runSessionLeader(launch, master_, slave_, errorPipe[1], pidPipe[1]);
   close(errorPipe[1]);
   close(pidPipe[1]);
   errorPipe_ = errorPipe[0];
@@ -124,7 +126,7 @@ PtySession::~PtySession() {
     kill(leader_, SIGKILL);
     waitpid(leader_, nullptr, 0);
   }
-  close(master_);
+  if (master_ >= 0) close(master_);
   close(slave_);
   close(errorPipe_);
 }
@@ -187,6 +189,12 @@ void PtySession::sendKeys(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+}
+
+void PtySession::hangUp() {
+  pump();
+  close(master_);
+  master_ = -1;
 }
 
 void PtySession::sendSignal(int signalNumber) {

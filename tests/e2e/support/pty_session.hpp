@@ -64,6 +64,9 @@ class PtySession {
 
   void sendKeys(std::string_view bytes);
   void sendSignal(int signalNumber);
+  // Closes the terminal's far end, as a terminal window closing does. The session leader
+  // ignores SIGHUP and goes on waiting, so the kernel sends the program no SIGHUP.
+  void hangUp();
   // Changes the terminal's size; the kernel tells the program with SIGWINCH.
   void resize(int columns, int rows);
 
