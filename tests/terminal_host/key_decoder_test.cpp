@@ -92,6 +92,12 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
        "x",
        {ch('x')}},
       {"Alt+P alone and then Shift+P", "\x1bP\x1bP", {ext(25), ext(25)}},
+      {"no reply is that long: Alt+P and keys", "\x1bP1" + std::string(300, 'x'),
+       [] {
+         std::vector<PcKey> keys{ext(25), ch('1')};
+         keys.insert(keys.end(), 300, ch('x'));
+         return keys;
+       }()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << c.name;

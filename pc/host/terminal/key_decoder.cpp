@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "pc/cp437.hpp"
+#include "pc/host/terminal/probe_replies.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -301,12 +302,15 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
   // Alt+P alone has nothing of a reply after it.
   if (introducer == 'P' && pending_.size() > 2 && pending_[2] >= 0x20 && pending_[2] <= 0x3F) {
     const std::size_t end = pending_.find("\x1b\\", 2);
-    if (end == std::string::npos) {
-      if (force) pending_.clear();
+    if (end != std::string::npos) {
+      pending_.erase(0, end + 2);
+      return true;
+    }
+    if (pending_.size() <= kLongestReply) {
+      if (force) pending_.clear();  // a reply cut short
       return force;
     }
-    pending_.erase(0, end + 2);
-    return true;
+    // Longer than any reply: keys after all.
   }
 
   // Esc then a key: Alt with that key, where the PC has an Alt code for it.

@@ -7,8 +7,6 @@ namespace pc::terminal {
 namespace {
 
 constexpr char kEsc = '\x1b';
-// A control string longer than this is no reply of ours.
-constexpr std::size_t kLongestReply = 256;
 
 // The probe's direct colour: a terminal that maps colours to a palette cannot hand back these.
 constexpr std::string_view kProbeRed = "1", kProbeGreen = "2", kProbeBlue = "3";

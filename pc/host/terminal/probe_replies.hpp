@@ -16,6 +16,9 @@ namespace pc::terminal {
 // answers those, and answers in order, so their reply means no other reply is still coming.
 extern const std::string_view kProbeQuery;
 
+// A control string longer than this is no reply of a terminal's.
+constexpr std::size_t kLongestReply = 256;
+
 class ProbeReplies {
  public:
   // Takes bytes read from the terminal; appends to `typed` those that belong to no reply. A
