@@ -4,12 +4,11 @@
 #include <charconv>
 
 #include "pc/cp437.hpp"
+#include "pc/host/terminal/control_bytes.hpp"
 #include "pc/host/terminal/probe_replies.hpp"
 
 namespace pc::terminal {
 namespace {
-
-constexpr char kEsc = '\x1b';
 
 // The PC's scan codes of the extended keys, one row per key: alone, with Shift, with Ctrl,
 // with Alt.
@@ -209,16 +208,6 @@ void ss3Key(std::string_view parameterText, char final, std::vector<PcKey>& keys
   }
 }
 
-bool isParameterByte(char byte) {
-  return byte >= 0x30 && byte <= 0x3F;
-}
-bool isIntermediateByte(char byte) {
-  return byte >= 0x20 && byte <= 0x2F;
-}
-bool isFinalByte(char byte) {
-  return byte >= 0x40 && byte <= 0x7E;
-}
-
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs, std::vector<PcKey>& keys) {
@@ -300,8 +289,9 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
 
   // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
   // Alt+P alone has nothing of a reply after it.
-  if (introducer == 'P' && pending_.size() > 2 && pending_[2] >= 0x20 && pending_[2] <= 0x3F) {
-    const std::size_t end = pending_.find("\x1b\\", 2);
+  if (introducer == 'P' && pending_.size() > 2 &&
+      (isParameterByte(pending_[2]) || isIntermediateByte(pending_[2]))) {
+    const std::size_t end = pending_.find(kStringTerminator, 2);
     if (end != std::string::npos) {
       pending_.erase(0, end + 2);
       return true;

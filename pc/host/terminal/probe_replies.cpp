@@ -3,10 +3,10 @@
 #include <charconv>
 #include <vector>
 
+#include "pc/host/terminal/control_bytes.hpp"
+
 namespace pc::terminal {
 namespace {
-
-constexpr char kEsc = '\x1b';
 
 // The probe's direct colour: a terminal that maps colours to a palette cannot hand back these.
 constexpr std::string_view kProbeRed = "1", kProbeGreen = "2", kProbeBlue = "3";
@@ -40,16 +40,6 @@ bool holdsProbeColour(std::string_view attributes) {
       return true;
   }
   return false;
-}
-
-bool isParameterByte(char byte) {
-  return byte >= 0x30 && byte <= 0x3F;
-}
-bool isIntermediateByte(char byte) {
-  return byte >= 0x20 && byte <= 0x2F;
-}
-bool isFinalByte(char byte) {
-  return byte >= 0x40 && byte <= 0x7E;
 }
 
 }  // namespace
@@ -92,7 +82,7 @@ ProbeReplies::Match ProbeReplies::matchReply() {
 
 // ESC P ... ESC \ : the colour read back, "1$r" and the attributes in force, ending in 'm'.
 ProbeReplies::Match ProbeReplies::matchControlString() {
-  const std::size_t end = pending_.find("\x1b\\", 2);
+  const std::size_t end = pending_.find(kStringTerminator, 2);
   if (end == std::string::npos) {
     if (pending_.size() <= kLongestReply) return Match::unfinished;
     length_ = 1;
