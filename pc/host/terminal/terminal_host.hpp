@@ -10,9 +10,11 @@
 // The host clears the terminal's normal screen and draws the 80x25 display at its top left.
 // Its destructor shows the last frame and hands the terminal back as it found it, with the
 // shell's cursor below the last row the program used; SIGTERM, SIGHUP and SIGQUIT do the same
-// and exit with 128 + the signal, SIGTSTP hands back and stops, SIGCONT takes the terminal
-// again and redraws. Ctrl+C is the key code 3 (CtrlC::asKey) or a Ctrl+Break that
-// takeBreak() reports (CtrlC::asBreak); Ctrl+Z and Ctrl+\ stay signals.
+// and exit with 128 + the signal (a terminal that hangs up counts as SIGHUP), SIGTSTP hands
+// back and stops, SIGCONT takes the terminal again and redraws. Before the first frame it asks
+// the terminal about itself once (colours, pictures, cell size). Ctrl+C is the key code 3
+// (CtrlC::asKey) or a Ctrl+Break that takeBreak() reports (CtrlC::asBreak); Ctrl+Z and Ctrl+\ stay
+// signals.
 //
 // Frames: displayChanged() shows the display when a frame interval (about 16 ms) has passed
 // since the last frame; presentFrame() waits out the interval and shows it, so each call is one
@@ -28,14 +30,16 @@
 
 namespace pc {
 
-// Standard input or output is not a terminal, or it is smaller than 80x25.
+// Standard input or output is not a terminal, its type (TERM) cannot move the cursor, or it is
+// smaller than 80x25.
 struct TerminalUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
 class TerminalHost : public Host {
  public:
-  // True when standard input and output are a terminal of at least 80x25. Otherwise writes
+  // True when standard input and output are a terminal of at least 80x25 whose type (TERM)
+  // can move the cursor. Otherwise writes
   // one line saying why to standard error and returns false; the program then exits with
   // status 1 before doing anything else.
   static bool check();
