@@ -217,9 +217,12 @@ TEST(TerminalHostEndToEnd, ResizeRedrawsTheWholeScreen) {
 
 TEST(TerminalHostEndToEnd, GraphicScreenShowsAsHalfBlocksAndText) {
   PtySession session(demo("graphic"));
-  ASSERT_TRUE(session.waitForText(3, 30, "Demo")) << session.screen().screenText();
   const pc::Rgb yellow = pc::colourValue(62), blue = pc::colourValue(1);
   const pc::Rgb cyan = pc::colourValue(3), white = pc::colourValue(63);
+  // The frame may arrive in several reads: it is all there once its last cell is.
+  ASSERT_TRUE(session.waitFor([&] {
+    return session.textAt(3, 30, "Demo") && session.cell(25, 80).background == yellow;
+  })) << session.screen().screenText();
 
   // The one-pixel border along the top row: the upper halves of row 1 are yellow.
   const e2e::ScreenCell top = session.cell(1, 40);
