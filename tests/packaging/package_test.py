@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The installed tree and the Debian package: files, modes, the player's appended recording, and
-the unpacked player running under a pseudo-terminal.
+"""The installed tree and the Debian package: files, modes, stripped and hardened programs, the
+player's appended recording, the unpacked player running under a pseudo-terminal, and lintian.
 
 Usage: package_test.py BUILD_DIR SOURCE_DIR
 """
 
 import os
+import re
+import shutil
 import stat
 import subprocess
 import sys
@@ -18,8 +20,14 @@ from ptyrun import PtyRun  # noqa: E402
 
 TRAILER = bytes([84, 15, 0, 0])
 PROGRAMS = ["tovake", "keyplay", "keyrec"]
-MANUALS = [f"share/man/man1/{name}.1" for name in PROGRAMS]
-DOCUMENTS = ["share/doc/tovake/README.md", "share/doc/tovake/recording-source.md"]
+MANUALS = [f"share/man/man1/{name}.1.gz" for name in PROGRAMS]
+DOCUMENTS = [f"share/doc/tovake/{name}" for name in
+             ["README.md", "recording-source.md", "copyright", "changelog.Debian.gz"]]
+
+
+def read_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
 
 
 def run(*command, **options):
@@ -52,10 +60,23 @@ class Package(unittest.TestCase):
             self.assertEqual(self.mode(relative), 0o644, relative)
 
     def test_installed_player_keeps_its_recording(self):
-        installed = open(os.path.join(self.prefix, "bin/keyplay"), "rb").read()
-        built = open(os.path.join(BUILD, "bin/keyplay"), "rb").read()
+        installed = read_bytes(os.path.join(self.prefix, "bin/keyplay"))
+        built = read_bytes(os.path.join(BUILD, "bin/keyplay"))
         self.assertEqual(installed[-4:], TRAILER)
-        self.assertEqual(installed, built)
+        recording = int.from_bytes(TRAILER, "little") + len(TRAILER)
+        self.assertEqual(installed[-recording:], built[-recording:])
+        self.assertLess(len(installed), len(built), "the installed player was not stripped")
+
+    def test_installed_programs_are_stripped_and_hardened(self):
+        for name in PROGRAMS:
+            path = os.path.join(self.prefix, "bin", name)
+            sections = re.findall(r"\]\s+(\.\S+)", run("readelf", "-S", "-W", path))
+            self.assertIn(".text", sections, name)
+            leftovers = [s for s in sections
+                         if s.startswith((".debug", ".zdebug", ".symtab", ".comment"))]
+            self.assertEqual(leftovers, [], name)
+            self.assertRegex(run("readelf", "-d", path), r"\(FLAGS\)\s+BIND_NOW", name)
+            self.assertRegex(run("nm", "-D", path), r"__\w+_chk\b", f"{name}: not fortified")
 
     def test_deb_holds_everything_with_its_modes(self):
         listing = run("dpkg-deb", "-c", self.deb)
@@ -73,11 +94,19 @@ class Package(unittest.TestCase):
         self.assertIn("libasound2", fields)
         self.assertIn("LZH archive", fields)
 
+    @unittest.skipUnless(shutil.which("lintian"), "lintian is not installed")
+    def test_lintian_finds_no_error_or_warning(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", self.deb],
+                                capture_output=True, text=True)
+        tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(tags, [])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
     def test_unpacked_player_plays_and_stops_on_esc(self):
         unpacked = os.path.join(self.scratch.name, "unpacked")
         run("dpkg", "-x", self.deb, unpacked)
         player = os.path.join(unpacked, "usr/bin/keyplay")
-        self.assertEqual(open(player, "rb").read()[-4:], TRAILER)
+        self.assertEqual(read_bytes(player)[-4:], TRAILER)
         session = PtyRun([player], self.scratch.name)
         session.wait_for("Something", timeout=30)  # the first word the notes type
         session.send("\x1b")
