@@ -4,17 +4,15 @@
 // the directory and the terminal are left as they were.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/support/pty_session.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -58,36 +56,24 @@ fs::path programPath(const std::string& program) {
   return KEYREC_PATH;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-class CommandLine : public ::testing::TestWithParam<std::tuple<const char*, ArgumentCase>> {
+class CommandLine : public test_support::ScratchDirectoryTest,
+                    public ::testing::WithParamInterface<std::tuple<const char*, ArgumentCase>> {
  protected:
-  CommandLine() {
-    std::string pattern = (fs::temp_directory_path() / "tovake-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    fs::copy_file(kFixtures / "lh5-l1.lzh", directory_ / "GAMES.lha");
-    fs::copy_file(kFixtures / "lh6-l2.lzh", directory_ / "TOOLS.LZH");
-    std::ofstream(directory_ / "TOOLS.diz") << "old description\r\n";
-  }
-  ~CommandLine() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    fs::copy_file(kFixtures / "lh5-l1.lzh", work_ / "GAMES.lha");
+    fs::copy_file(kFixtures / "lh6-l2.lzh", work_ / "TOOLS.LZH");
+    test_support::writeFile(work_ / "TOOLS.diz", "old description\r\n");
   }
 
   // Every file's name and bytes.
   std::map<std::string, std::string> contents() const {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      files[entry.path().filename().string()] = readFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(work_)) {
+      files[entry.path().filename().string()] = test_support::readFile(entry.path());
     }
     return files;
   }
-
-  fs::path directory_;
 };
 
 TEST_P(CommandLine, AnswersBeforeTouchingTheTerminalOrAFile) {
@@ -98,7 +84,7 @@ TEST_P(CommandLine, AnswersBeforeTouchingTheTerminalOrAFile) {
   e2e::Launch launch;
   launch.program = programPath(program);
   launch.arguments = c.arguments;
-  launch.workingDirectory = directory_;
+  launch.workingDirectory = work_;
   e2e::PtySession session(launch);
   ASSERT_EQ(session.waitForExit(), c.status) << session.screen().screenText();
 
