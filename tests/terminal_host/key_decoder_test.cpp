@@ -104,6 +104,15 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
   }
 }
 
+TEST(KeyDecoder, SevenBitLocaleTakesEachByteAsOneCharacter) {
+  KeyDecoder decoder(CtrlC::asKey, CharacterSet::ascii7);
+  std::vector<PcKey> keys;
+  // Latin-1 é and £, a C1 control, then the two bytes UTF-8 would make é of (Ã and ©, which
+  // code page 437 lacks), and an arrow.
+  decoder.feed("\xe9\xa3\x85\xc3\xa9\x1b[A", 0, keys);
+  EXPECT_EQ(keys, (std::vector<PcKey>{ch(130), ch(156), ext(72)}));
+}
+
 TEST(KeyDecoder, CtrlCIsCtrlBreakWhenAskedFor) {
   EXPECT_EQ(decode("a\x03", CtrlC::asBreak), (std::vector<PcKey>{ch('a'), PcKey::ctrlBreak()}));
 }
