@@ -8,12 +8,14 @@
 namespace pc::terminal {
 namespace {
 
-// What xterm started with -ti vt340 answers: the colour read back, the cell and text area
-// sizes, the device attributes with sixel.
+// What xterm 379 started with -ti vt340 answers: the colour read back and the device
+// attributes with sixel; the sizes come where its window operations are allowed.
 const std::string kColourReadBack = "\x1bP1$r0;38:2::1:2:3m\x1b\\";
 const std::string kCellSize = "\x1b[6;14;8t";
 const std::string kTextArea = "\x1b[4;350;640t";
-const std::string kSixelAttributes = "\x1b[?63;1;2;4;6;9;15;22c";
+const std::string kSixelAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+// And started plainly.
+const std::string kPlainXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
 
 struct Replies {
   TerminalFeatures features;
@@ -48,6 +50,7 @@ TEST(ProbeReplies, ReadsTheFeaturesFromTheReplies) {
        kColourReadBack + kCellSize + kTextArea + kSixelAttributes,
        {true, true, cell},
        true},
+      {"plain xterm", kColourReadBack + kPlainXtermAttributes, {true, false, {}}, true},
       {"colour in semicolons, old valid flag",
        "\x1bP0$r38;2;1;2;3m\x1b\\\x1b[?62;22c",
        {true, false, {}},
