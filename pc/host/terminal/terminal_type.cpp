@@ -23,14 +23,12 @@ TerminalType readTerminalType(std::optional<std::string> name) {
   type.name = std::move(name);
   if (!type.name || type.name->empty()) {
     type.name.reset();
-    type.known = false;
     type.cursorAddressing = false;
     return type;
   }
   int found = 0;
   // Only reads the entry; the output descriptor is only for padding, which is not used.
   if (setupterm(type.name->c_str(), STDOUT_FILENO, &found) != OK || found != 1) return type;
-  type.known = true;
   type.cursorAddressing = hasString("cup");
   type.directColour = tigetflag("RGB") > 0 || tigetflag("Tc") > 0 || tigetnum("RGB") > 0;
   type.colours = tigetnum("colors");

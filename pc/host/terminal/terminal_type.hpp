@@ -8,7 +8,6 @@ namespace pc::terminal {
 
 struct TerminalType {
   std::optional<std::string> name;  // TERM; nothing when it is not set
-  bool known = false;               // terminfo has an entry for it
   bool cursorAddressing = true;     // it can move the cursor to a given cell
   bool directColour = false;        // terminfo's RGB or Tc
   int colours = 256;                // terminfo's colors; -1 where it gives none
