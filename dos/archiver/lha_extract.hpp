@@ -11,12 +11,16 @@ struct MemberRequest {
   std::string targetName;  // file name to write in the current directory
 };
 
-// Extracts the requested members of the archive (a file name in the current directory) in a
-// child process, so that a damaged archive can end only that child. Each member is decoded into
-// a temporary file, checked against its CRC and only then renamed into place. Returns the text
-// the archiver printed, each line ended by "\r\n": one line per member extracted and one clear
-// line for a missing archive, a damaged archive or a missing member.
+// Extracts the requested members of the archive (a file name in the current directory). The
+// helper process decodes each member into an output file that has no name yet; only a member
+// whose length and CRC hold is given its target name. Returns the text the archiver printed,
+// each line ended by "\r\n": one line per member extracted and one clear line for a missing
+// archive, a damaged archive, a member too large or a missing member.
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members);
+
+// Ends the helper process and removes every output file that has a name of its own but is not
+// yet in place; safe in a signal handler, for a program that ends abruptly.
+void endArchiverNow();
 
 }  // namespace dos::archiver

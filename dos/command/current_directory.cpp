@@ -12,11 +12,14 @@
 #include <optional>
 
 #include "dos/command/directory_watch.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/unforked_memory.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
+
+using host::hostErrorLine;
+using host::retryOnInterrupt;
 namespace {
 
 // The coarsest time stamps a file system in use keeps (two seconds on a FAT volume). A change in

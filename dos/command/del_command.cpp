@@ -5,11 +5,13 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
+
+using host::hostErrorLine;
 
 std::string deleteFiles(const std::vector<std::string>& arguments) {
   std::string printed;

@@ -13,9 +13,9 @@
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/dir_listing.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
 namespace {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "dos/command/host_calls.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
+
+using host::retryOnInterrupt;
 namespace {
 
 // Entries coming and going; a change of an entry's contents or attributes is not a change of

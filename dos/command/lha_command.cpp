@@ -3,9 +3,9 @@
 #include "dos/archiver/lha_extract.hpp"
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/lha_request.hpp"
 #include "dos/command/messages.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
 

@@ -9,11 +9,15 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
+
+using host::hostErrorLine;
+using host::retryOnInterrupt;
+using host::writeAll;
 namespace {
 
 bool isUsableOutputName(std::string_view name) {

@@ -9,11 +9,13 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/host_calls.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/host/host_calls.hpp"
 
 namespace dos::command {
+
+using host::hostErrorLine;
 namespace {
 
 // A name that a rename may create: a base before the last dot, nothing that reaches another

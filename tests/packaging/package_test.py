@@ -56,6 +56,7 @@ class Package(unittest.TestCase):
     def test_installed_tree(self):
         for name in PROGRAMS:
             self.assertEqual(self.mode(f"bin/{name}"), 0o755, name)
+        self.assertEqual(self.mode("libexec/tovake/tovake-archiver"), 0o755)
         for relative in MANUALS + DOCUMENTS:
             self.assertEqual(self.mode(relative), 0o644, relative)
 

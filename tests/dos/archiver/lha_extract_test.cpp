@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/archiver/helper_client.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
@@ -283,9 +284,9 @@ INSTANTIATE_TEST_SUITE_P(Names, TargetNameTest,
                          ::testing::Values("../FILE_ID.DIZ", "sub/FILE_ID.DIZ", "sub\\FILE_ID.DIZ",
                                            "", ".", ".."));
 
-// ---- The child process ----
+// ---- Writing ----
 
-// Files the child writes may grow to a few bytes only; restored on leaving.
+// Files the helper writes may grow to a few bytes only; restored on leaving.
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
@@ -308,52 +309,16 @@ class FileSizeLimit {
   rlimit previousCore_{};
 };
 
-TEST_F(ArchiverTest, ChildKilledBySignalIsADamagedArchive) {
-  copyIn("big.lzh");
-  writeFile("FILE_ID.DIZ", "the earlier description\r\n");
-  std::string printed;
-  {
-    const FileSizeLimit limit(100);  // the child's write past it raises SIGXFSZ, which kills it
-    printed = extract("big.lzh", "FILE_ID.DIZ");
-  }
-  EXPECT_EQ(printed, "big.lzh: damaged archive\r\n");
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
-  EXPECT_EQ(entries(), (std::set<std::string>{"big.lzh", "FILE_ID.DIZ"}));
-}
-
-// A handler of the parent's, say the terminal host's, must never run in the child: there the
-// signal has its default effect.
-extern "C" void noteHandlerRan(int) {
-  const int fd = ::open("handler-ran", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd >= 0) ::close(fd);
-}
-
-TEST_F(ArchiverTest, ChildRunsNoHandlerOfTheParent) {
-  copyIn("big.lzh");
-  struct sigaction noting {};
-  noting.sa_handler = noteHandlerRan;
-  struct sigaction previous {};
-  ASSERT_EQ(::sigaction(SIGXFSZ, &noting, &previous), 0);
-  std::string printed;
-  {
-    const FileSizeLimit limit(100);
-    printed = extract("big.lzh", "FILE_ID.DIZ");
-  }
-  ::sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(printed, "big.lzh: damaged archive\r\n");
-  EXPECT_EQ(entries(), std::set<std::string>{"big.lzh"});
-}
-
 TEST_F(ArchiverTest, WriteErrorIsReported) {
   copyIn("big.lzh");
   writeFile("FILE_ID.DIZ", "the earlier description\r\n");
   std::string printed;
   {
-    const FileSizeLimit limit(100);
-    const auto previous = ::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    const FileSizeLimit limit(100);        // as a full disk: the helper's writes fail past it
+    dos::archiver::endHelperForTesting();  // the next helper starts under the limit
     printed = extract("big.lzh", "FILE_ID.DIZ");
-    ::signal(SIGXFSZ, previous);
   }
+  dos::archiver::endHelperForTesting();
   EXPECT_EQ(printed, "Extracting FILE_ID.DIZ from big.lzh ... write error\r\n");
   EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"big.lzh", "FILE_ID.DIZ"}));

@@ -1,10 +1,10 @@
-#include "dos/command/host_calls.hpp"
+#include "dos/host/host_calls.hpp"
 
 #include <unistd.h>
 
 #include <cstring>
 
-namespace dos::command {
+namespace dos::host {
 
 std::string hostErrorLine(int errorNumber) {
   switch (errorNumber) {
@@ -39,4 +39,4 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-}  // namespace dos::command
+}  // namespace dos::host

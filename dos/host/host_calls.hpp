@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dos::command {
+namespace dos::host {
 
 // Calls `call` until it stops failing with EINTR; returns its last result (errno is kept).
 template <typename Call>
@@ -22,4 +22,4 @@ std::string hostErrorLine(int errorNumber);
 // Writes all of `bytes` to the descriptor; returns 0 or the error number.
 int writeAll(int fd, std::string_view bytes);
 
-}  // namespace dos::command
+}  // namespace dos::host

@@ -1,0 +1,119 @@
+// The archiver's helper process: started once by the program, it decodes one archive per request
+// that arrives on descriptor 3 and answers there, until the program closes its end or ends.
+//
+// Usage: tovake-archiver PARENT_PID. The program starts it with no terminal, no descriptors but
+// its own and every signal at its default.
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/archiver/helper/member_decoder.hpp"
+#include "dos/archiver/helper/sandbox.hpp"
+#include "dos/archiver/helper_protocol.hpp"
+
+#ifdef TOVAKE_ARCHIVER_STAND_INS
+#include "dos/archiver/helper/stand_ins.hpp"
+#endif
+
+namespace {
+
+using namespace dos::archiver;
+
+constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+
+struct Received {
+  std::vector<char> bytes;
+  std::vector<int> fds;
+  bool ended = false;  // the program closed its end
+};
+
+Received receive() {
+  Received received;
+  received.bytes.resize(kMaxRequestBytes);
+  iovec part{received.bytes.data(), received.bytes.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (protocol::kMaxMembers + 1))];
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t got;
+  do {
+    got = ::recvmsg(protocol::kSocketFd, &message, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    received.ended = true;
+    return received;
+  }
+  received.bytes.resize(static_cast<std::size_t>(got));
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+    const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+    const auto* fds = reinterpret_cast<const int*>(CMSG_DATA(c));
+    received.fds.assign(fds, fds + count);
+  }
+  // A request cut short (MSG_TRUNC, MSG_CTRUNC) is malformed: it gets no descriptors.
+  if (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) received.bytes.clear();
+  return received;
+}
+
+bool send(const protocol::Event& event) {
+  const std::string bytes = protocol::encodeEvent(event);
+  ssize_t sent;
+  do {
+    sent = ::send(protocol::kSocketFd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  return sent == static_cast<ssize_t>(bytes.size());
+}
+
+// The descriptors arrive in the lowest free slots, which are the ones the filter allows; any
+// other arrangement is not served.
+bool inExpectedSlots(const std::vector<int>& fds, std::size_t members) {
+  if (fds.size() != members + 1) return false;
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    if (fds[i] != protocol::kArchiveFd + static_cast<int>(i)) return false;
+  }
+  return true;
+}
+
+int serve() {
+  while (true) {
+    Received received = receive();
+    if (received.ended) return 0;
+    const auto request = protocol::decodeRequest(received.bytes.data(), received.bytes.size());
+    if (request && inExpectedSlots(received.fds, request->askedNames.size())) {
+      helper::DecodeJob job{received.fds[0],
+                            request->archiveSize,
+                            request->askedNames,
+                            {received.fds.begin() + 1, received.fds.end()}};
+#ifdef TOVAKE_ARCHIVER_STAND_INS
+      helper::actAsStandIn(job, send);
+#endif
+      helper::decodeMembers(job, [](const protocol::Event& event) { send(event); });
+    } else {
+      send({protocol::EventKind::kDamaged, 0, 0});
+      send({protocol::EventKind::kDone, 0, 0});
+    }
+    for (const int fd : received.fds) ::close(fd);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  // Ends with the program, even one that is killed; a program gone already is not waited for.
+  const long parent = std::strtol(argv[1], nullptr, 10);
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) return 1;
+  if (!helper::enterSandbox()) return 1;
+  return serve();
+}

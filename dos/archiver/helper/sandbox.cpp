@@ -1,0 +1,93 @@
+#include "dos/archiver/helper/sandbox.hpp"
+
+#include <fcntl.h>
+#include <seccomp.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <memory>
+
+#include "dos/archiver/helper_protocol.hpp"
+
+namespace dos::archiver::helper {
+namespace {
+
+// Decoding needs a few megabytes; the bound leaves room for the program and its libraries.
+constexpr rlim_t kAddressSpaceBytes = 512ull * 1024 * 1024;
+
+bool limit(int resource, rlim_t value) {
+  const rlimit bound{value, value};
+  return ::setrlimit(resource, &bound) == 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+using Filter = std::unique_ptr<void, decltype(&seccomp_release)>;
+
+bool allow(const Filter& filter, int call) {
+  return seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) == 0;
+}
+
+bool allowOnFd(const Filter& filter, int call, int fd) {
+  return seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 1,
+                          SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;
+}
+
+bool installFilter() {
+  Filter filter(seccomp_init(SCMP_ACT_KILL_PROCESS), seccomp_release);
+  if (!filter) return false;
+  using namespace protocol;
+  bool ok = allowOnFd(filter, SCMP_SYS(recvmsg), kSocketFd) &&
+            allowOnFd(filter, SCMP_SYS(sendto), kSocketFd) &&
+            allowOnFd(filter, SCMP_SYS(pread64), kArchiveFd) && allow(filter, SCMP_SYS(close)) &&
+            allow(filter, SCMP_SYS(brk)) && allow(filter, SCMP_SYS(munmap)) &&
+            allow(filter, SCMP_SYS(mremap)) && allow(filter, SCMP_SYS(madvise)) &&
+            allow(filter, SCMP_SYS(exit_group)) && allow(filter, SCMP_SYS(exit)) &&
+            // Memory of its own only: anonymous maps, never a file's.
+            seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
+                             SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, MAP_ANONYMOUS)) == 0;
+  for (std::size_t i = 0; ok && i < kMaxMembers; ++i) {
+    ok = allowOnFd(filter, SCMP_SYS(write), kFirstOutputFd + static_cast<int>(i));
+  }
+  if (ok && kSanitized) {
+    // The sanitizers' own bookkeeping and reports, in test builds only.
+    for (const int call :
+         {SCMP_SYS(write), SCMP_SYS(mprotect), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask),
+          SCMP_SYS(sigaltstack), SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield),
+          SCMP_SYS(futex), SCMP_SYS(prctl), SCMP_SYS(mmap), SCMP_SYS(getrlimit)}) {
+      ok = ok && allow(filter, call);
+    }
+  }
+  return ok && seccomp_load(filter.get()) == 0;
+}
+
+}  // namespace
+
+bool enterSandbox() {
+  // The decoder converts time stamps: with a time zone given by its rule, read here once,
+  // nothing is opened or looked at for it later.
+  ::setenv("TZ", "UTC0", 1);
+  ::tzset();
+  // A file-size limit makes a write fail, like a full disk, instead of ending the helper.
+  ::signal(SIGXFSZ, SIG_IGN);
+  if (!limit(RLIMIT_CORE, 0)) return false;
+  if (!kSanitized && !limit(RLIMIT_AS, kAddressSpaceBytes)) return false;
+  if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
+  return installFilter();
+}
+
+}  // namespace dos::archiver::helper

@@ -1,0 +1,125 @@
+#include "dos/archiver/helper_client.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <optional>
+
+#include "dos/host/helper_process.hpp"
+#include "dos/host/host_files.hpp"
+
+namespace dos::archiver {
+namespace {
+
+using host::HelperProcess;
+using Clock = HelperProcess::Clock;
+
+constexpr const char* kHelperName = "tovake-archiver";
+
+struct TimeLimit {
+  std::chrono::milliseconds base{10'000};
+  std::chrono::milliseconds perMiB{1'000};
+};
+
+struct HelperState {
+  std::optional<HelperProcess> process;
+  std::string program;  // empty: the installed helper
+  TimeLimit limit;
+  int lastEnd = 0;  // wait status
+};
+
+HelperState& state() {
+  static HelperState helper;
+  return helper;
+}
+
+std::atomic<pid_t> runningPid{-1};
+
+// Beside the running program in the build tree; under libexec once installed.
+std::string installedHelper() {
+  const std::string self = host::runningProgramPath();
+  const std::string folder = self.substr(0, self.rfind('/') + 1);
+  const std::string beside = folder + kHelperName;
+  if (host::isExecutable(beside)) return beside;
+  return folder + "../libexec/tovake/" + kHelperName;
+}
+
+bool startHelper(HelperState& helper) {
+  const std::string program = helper.program.empty() ? installedHelper() : helper.program;
+  helper.process = HelperProcess::start(program, {std::to_string(::getpid())});
+  runningPid = helper.process ? helper.process->pid() : -1;
+  return helper.process.has_value();
+}
+
+void endHelper(HelperState& helper) {
+  runningPid = -1;
+  if (helper.process) helper.lastEnd = helper.process->end();
+  helper.process.reset();
+}
+
+Clock::duration timeFor(const TimeLimit& limit, std::uint64_t statedBytes) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  return limit.base + limit.perMiB * static_cast<long>((statedBytes + kMiB - 1) / kMiB);
+}
+
+}  // namespace
+
+RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<int>& fds,
+                            const std::function<void(const protocol::Event&)>& onEvent) {
+  HelperState& helper = state();
+  const std::string bytes = protocol::encodeRequest(request);
+  // A helper that ended between two archives is started afresh, once.
+  bool sent = helper.process && helper.process->send(bytes, fds);
+  if (!sent) {
+    endHelper(helper);
+    if (!startHelper(helper)) return RequestEnd::kNoHelper;
+    sent = helper.process->send(bytes, fds);
+  }
+  if (!sent) {
+    endHelper(helper);
+    return RequestEnd::kNoHelper;
+  }
+
+  Clock::time_point deadline = Clock::now() + timeFor(helper.limit, 0);
+  std::string message;
+  while (helper.process->receive(message, deadline) == HelperProcess::Received::kMessage) {
+    const auto event = protocol::decodeEvent(message.data(), message.size());
+    if (!event) break;
+    if (event->kind == protocol::EventKind::kDecoding) {
+      deadline = Clock::now() + timeFor(helper.limit, event->value);
+    }
+    onEvent(*event);
+    if (event->kind == protocol::EventKind::kDone) return RequestEnd::kAnswered;
+  }
+  endHelper(helper);
+  return RequestEnd::kFailed;
+}
+
+void endHelperNow() {
+  const pid_t pid = runningPid;
+  if (pid > 0) ::kill(pid, SIGKILL);
+}
+
+void useHelperProgramForTesting(const std::string& program) {
+  endHelper(state());
+  state().program = program;
+}
+
+void setTimeLimitForTesting(std::chrono::milliseconds base, std::chrono::milliseconds perMiB) {
+  state().limit = {base, perMiB};
+}
+
+int helperPidForTesting() {
+  return runningPid;
+}
+
+int lastHelperEndForTesting() {
+  return state().lastEnd;
+}
+
+void endHelperForTesting() {
+  endHelper(state());
+}
+
+}  // namespace dos::archiver

@@ -1,0 +1,38 @@
+#pragma once
+// The archiver's side of its helper process: one helper for the whole run, started at the first
+// request, given a time limit per archive from the stated lengths of the members it decodes,
+// and ended (to be started afresh for the next archive) when it crashes, is killed or overruns.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dos/archiver/helper_protocol.hpp"
+
+namespace dos::archiver {
+
+enum class RequestEnd {
+  kAnswered,  // every event up to kDone arrived
+  kFailed,    // the helper crashed, was killed or overran its time: the archive is lost
+  kNoHelper,  // no helper could be started
+};
+
+// Sends the request with the archive's and the outputs' descriptors and hands each event to
+// `onEvent` as it arrives.
+RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<int>& fds,
+                            const std::function<void(const protocol::Event&)>& onEvent);
+
+// Ends the helper at once; safe in a signal handler.
+void endHelperNow();
+
+// For tests: the helper program to run instead of the one beside this program (empty: that
+// one again), the time limit (a base and an amount per MiB stated), the running helper's
+// process id (or -1), the wait status of the last helper that ended, and ending the helper.
+void useHelperProgramForTesting(const std::string& program);
+void setTimeLimitForTesting(std::chrono::milliseconds base, std::chrono::milliseconds perMiB);
+int helperPidForTesting();
+int lastHelperEndForTesting();
+void endHelperForTesting();
+
+}  // namespace dos::archiver

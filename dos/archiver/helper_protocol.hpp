@@ -1,0 +1,53 @@
+#pragma once
+// What the archiver and its helper process say to each other over their socket pair (a
+// sequenced-packet socket, so every message arrives whole or not at all).
+//
+// The archiver sends one request per archive: the archive's size and the asked member names,
+// with the open archive and one output file per member passed as descriptors. The helper
+// answers with events, the last of them kDone; a helper that ends before kDone has failed on
+// that archive.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos::archiver::protocol {
+
+// The helper's descriptors: the socket, then what a request passes, in this order.
+inline constexpr int kSocketFd = 3;
+inline constexpr int kArchiveFd = 4;
+inline constexpr int kFirstOutputFd = 5;
+// Members per request; a command asking for more is sent as several requests.
+inline constexpr std::size_t kMaxMembers = 16;
+
+struct Request {
+  std::uint64_t archiveSize = 0;
+  std::vector<std::string> askedNames;  // one output descriptor each, in this order
+};
+
+enum class EventKind : std::uint8_t {
+  kDecoding,      // member starts decoding; value: its stated length
+  kResult,        // member decoded; value: an Outcome
+  kTooLarge,      // member's stated length is over the bound; nothing was written
+  kNotInArchive,  // member was not found at the archive's root
+  kDamaged,       // the archive cannot be read on; members not yet reported stay unanswered
+  kDone,          // the request is answered
+};
+
+enum class Outcome : std::uint8_t { kOk, kCrcError, kUnknownMethod, kWriteError };
+
+struct Event {
+  EventKind kind = EventKind::kDone;
+  std::uint16_t member = 0;  // index into the request's asked names
+  std::uint64_t value = 0;
+};
+
+// Wire forms; a decode refuses anything malformed.
+std::string encodeRequest(const Request& request);
+std::optional<Request> decodeRequest(const char* bytes, std::size_t size);
+std::string encodeEvent(const Event& event);
+std::optional<Event> decodeEvent(const char* bytes, std::size_t size);
+
+}  // namespace dos::archiver::protocol

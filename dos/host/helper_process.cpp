@@ -1,0 +1,161 @@
+#include "dos/host/helper_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "dos/host/host_calls.hpp"
+
+namespace dos::host {
+namespace {
+
+constexpr int kHelperSocketFd = 3;
+constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+
+// The descriptor moved to a number above the standard ones and the helper's socket slot, so
+// that the spawn's dup2 onto that slot always makes a new, inheritable descriptor.
+int movedAboveHelperSlots(int fd) {
+  if (fd > kHelperSocketFd) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kHelperSocketFd + 1);
+  ::close(fd);
+  return moved;
+}
+
+struct SpawnSetup {
+  posix_spawn_file_actions_t actions{};
+  posix_spawnattr_t attributes{};
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+std::optional<HelperProcess> HelperProcess::start(const std::string& program,
+                                                  const std::vector<std::string>& arguments) {
+  int pair[2];
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
+  const int ours = pair[0];
+  const int theirs = movedAboveHelperSlots(pair[1]);
+  if (theirs < 0) {
+    ::close(ours);
+    return std::nullopt;
+  }
+
+  SpawnSetup setup;
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&setup.actions, 1, 2);
+  posix_spawn_file_actions_adddup2(&setup.actions, theirs, kHelperSocketFd);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, kHelperSocketFd + 1);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&setup.attributes, &none);
+  posix_spawnattr_setsigdefault(&setup.attributes, &all);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  char* noEnvironment[] = {nullptr};
+
+  pid_t pid = -1;
+  const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
+                                  argv.data(), noEnvironment);
+  ::close(theirs);
+  if (error != 0) {
+    ::close(ours);
+    errno = error;
+    return std::nullopt;
+  }
+  return HelperProcess(pid, ours);
+}
+
+HelperProcess::HelperProcess(HelperProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)),
+      socketFd_(std::exchange(other.socketFd_, -1)),
+      endStatus_(other.endStatus_) {}
+
+HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
+  if (this != &other) {
+    end();
+    pid_ = std::exchange(other.pid_, -1);
+    socketFd_ = std::exchange(other.socketFd_, -1);
+    endStatus_ = other.endStatus_;
+  }
+  return *this;
+}
+
+HelperProcess::~HelperProcess() {
+  end();
+}
+
+bool HelperProcess::send(const std::string& bytes, const std::vector<int>& fds) {
+  iovec part{const_cast<char*>(bytes.data()), bytes.size()};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  std::vector<char> control(CMSG_SPACE(sizeof(int) * fds.size()));
+  if (!fds.empty()) {
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+    std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
+  }
+  const ssize_t sent =
+      retryOnInterrupt([&] { return ::sendmsg(socketFd_, &message, MSG_NOSIGNAL); });
+  return sent == static_cast<ssize_t>(bytes.size());
+}
+
+HelperProcess::Received HelperProcess::receive(std::string& bytes, Clock::time_point deadline) {
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return Received::kTimedOut;
+    pollfd ready{socketFd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
+    if (polled < 0 && errno != EINTR) return Received::kEnded;
+    if (polled <= 0) continue;
+    bytes.resize(kMaxMessageBytes);
+    const ssize_t got =
+        retryOnInterrupt([&] { return ::recv(socketFd_, bytes.data(), bytes.size(), 0); });
+    if (got <= 0) return Received::kEnded;
+    bytes.resize(static_cast<std::size_t>(got));
+    return Received::kMessage;
+  }
+}
+
+int HelperProcess::end() {
+  if (socketFd_ >= 0) ::close(socketFd_);
+  socketFd_ = -1;
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    if (retryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) == pid_) endStatus_ = status;
+    pid_ = -1;
+  }
+  return endStatus_;
+}
+
+}  // namespace dos::host

@@ -1,0 +1,225 @@
+// The archiver with its helper process going wrong: hanging, crashing, killed, leaving its
+// sandbox, missing, or given a member too large. Each case costs its archive one line and
+// leaves nothing behind; the next archive is served by a fresh helper.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "dos/archiver/helper_client.hpp"
+#include "dos/archiver/lha_extract.hpp"
+#include "dos/host/host_files.hpp"
+#include "tests/support/scratch_directory.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using dos::archiver::extractMembers;
+using test_support::readFile;
+using test_support::writeFile;
+
+std::set<std::string> entriesOf(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+std::string extract(const std::string& archive, const std::string& asked) {
+  return extractMembers(archive, {{asked, "FILE_ID.DIZ"}});
+}
+
+// The helper of the test build, with the stand-in decoders, and a short time limit.
+class HelperTest : public test_support::ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    dos::archiver::useHelperProgramForTesting(TOVAKE_TESTING_HELPER);
+    dos::archiver::setTimeLimitForTesting(500ms, 0ms);
+    fs::copy_file(fs::path(LZH_FIXTURES_DIR) / "lh5-l2.lzh", "GOOD.LZH");
+  }
+  void TearDown() override {
+    dos::archiver::useHelperProgramForTesting("");
+    dos::archiver::setTimeLimitForTesting(10s, 1s);
+    ScratchDirectoryTest::TearDown();
+  }
+
+  // The next archive is still extracted whole, by a helper other than `previousPid`.
+  void expectNextArchiveServed(int previousPid) {
+    EXPECT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"),
+              "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+    EXPECT_NE(dos::archiver::helperPidForTesting(), previousPid);
+    EXPECT_EQ(readFile("FILE_ID.DIZ").substr(0, 26), "lh5-l2: description line 1");
+  }
+};
+
+struct FailureCase {
+  std::string name;
+  std::string asked;  // a stand-in name picks what goes wrong
+  int endSignal;      // how the helper ended
+};
+
+class HelperFailure : public HelperTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(HelperFailure, CostsTheArchiveOneLineAndTheNextArchiveGetsAFreshHelper) {
+  const FailureCase& c = GetParam();
+  ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  fs::remove("FILE_ID.DIZ");
+  const int pid = dos::archiver::helperPidForTesting();
+  ASSERT_GT(pid, 0);
+
+  EXPECT_EQ(extract("GOOD.LZH", c.asked), "GOOD.LZH: damaged archive\r\n");
+  const int status = dos::archiver::lastHelperEndForTesting();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endSignal) << status;
+  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  EXPECT_NE(::kill(pid, 0), 0) << "the helper is still there";
+  expectNextArchiveServed(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(StandIns, HelperFailure,
+                         ::testing::Values(FailureCase{"OverrunsItsTime", "STAND-IN.LOOP", SIGKILL},
+                                           FailureCase{"Crashes", "STAND-IN.CRASH", SIGILL},
+                                           FailureCase{"CallsWhatTheSandboxRefuses",
+                                                       "STAND-IN.OPEN", SIGSYS}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
+  dos::archiver::setTimeLimitForTesting(60s, 0ms);
+  ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  fs::remove("FILE_ID.DIZ");
+  const int pid = dos::archiver::helperPidForTesting();
+  std::thread killer([pid] {
+    std::this_thread::sleep_for(200ms);  // the helper is in its endless stand-in by then
+    ::kill(pid, SIGKILL);
+  });
+  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.LOOP"), "GOOD.LZH: damaged archive\r\n");
+  killer.join();
+  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  expectNextArchiveServed(pid);
+}
+
+TEST_F(HelperTest, HelperGoneBetweenArchivesIsStartedAgain) {
+  ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  const int pid = dos::archiver::helperPidForTesting();
+  ::kill(pid, SIGKILL);
+  siginfo_t ended{};  // waits for its end without reaping it
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT), 0);
+  expectNextArchiveServed(pid);
+}
+
+TEST_F(HelperTest, MissingHelperGivesALineForEachCommandAndTheRunGoesOn) {
+  dos::archiver::useHelperProgramForTesting((fs::current_path() / "no-such-helper").string());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"),
+              "GOOD.LZH: cannot start extraction: no archiver helper\r\n");
+  }
+  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  dos::archiver::useHelperProgramForTesting(TOVAKE_TESTING_HELPER);
+  expectNextArchiveServed(-1);
+}
+
+TEST_F(HelperTest, FifoInPlaceOfTheArchiveIsNotWaitedOn) {
+  ASSERT_EQ(::mkfifo("PIPE.LZH", 0600), 0);
+  EXPECT_EQ(extract("PIPE.LZH", "FILE_ID.DIZ"), "PIPE.LZH: archive not found\r\n");
+}
+
+// ---- Stated lengths ----
+
+// CRC-16 of LZH members (polynomial 0xA001, reflected, starting at 0).
+std::uint16_t crc16(const std::string& bytes) {
+  std::uint16_t crc = 0;
+  for (const unsigned char byte : bytes) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1;
+  }
+  return crc;
+}
+
+void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// A one-member archive of header level 0 whose header states `statedLength` and `crc` for the
+// stored (-lh0-) data `data`, whatever its real length.
+std::string storedMemberArchive(const std::string& name, std::uint64_t statedLength,
+                                std::uint16_t crc, const std::string& data) {
+  std::string header = "-lh0-";
+  putLittleEndian(header, data.size(), 4);
+  putLittleEndian(header, statedLength, 4);
+  putLittleEndian(header, 0x58221883, 4);  // a DOS time stamp
+  header += '\x20';                        // attribute: archive
+  header += '\0';                          // level 0
+  header += static_cast<char>(name.size());
+  header += name;
+  putLittleEndian(header, crc, 2);
+  unsigned sum = 0;
+  for (const unsigned char byte : header) sum += byte;
+  std::string archive;
+  archive += static_cast<char>(header.size());
+  archive += static_cast<char>(sum & 0xFF);
+  return archive + header + data + '\0';
+}
+
+TEST_F(HelperTest, MemberStatedOverTheBoundIsRefusedAndTheNextArchiveProcessed) {
+  const std::uint64_t overBound = 64ull * 1024 * 1024 + 1;
+  writeFile("BOMB.LZH", storedMemberArchive("FILE_ID.DIZ", overBound, 0, std::string(64, 'x')));
+  writeFile("FILE_ID.DIZ", "the earlier description\r\n");
+  EXPECT_EQ(extract("BOMB.LZH", "FILE_ID.DIZ"), "FILE_ID.DIZ in BOMB.LZH: member too large\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
+  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"BOMB.LZH", "FILE_ID.DIZ", "GOOD.LZH"}));
+  expectNextArchiveServed(-1);
+}
+
+TEST_F(HelperTest, DecodingStopsAtTheStatedLength) {
+  writeFile("LONG.LZH", storedMemberArchive("FILE_ID.DIZ", 5, crc16("HELLO"), "HELLO, and more"));
+  EXPECT_EQ(extract("LONG.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from LONG.LZH ... OK\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
+}
+
+// ---- Where the file system has no unnamed files ----
+
+class NamedOutputs : public HelperTest {
+ protected:
+  void SetUp() override {
+    HelperTest::SetUp();
+    dos::host::refuseUnnamedFilesForTesting(true);
+  }
+  void TearDown() override {
+    dos::host::refuseUnnamedFilesForTesting(false);
+    HelperTest::TearDown();
+  }
+};
+
+TEST_F(NamedOutputs, MemberComesOutAndNoHiddenFileStays) {
+  writeFile("FILE_ID.DIZ", "the earlier description\r\n");
+  expectNextArchiveServed(-1);
+  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"FILE_ID.DIZ", "GOOD.LZH"}));
+}
+
+TEST_F(NamedOutputs, FailedArchiveLeavesNoHiddenFile) {
+  fs::copy_file(fs::path(LZH_FIXTURES_DIR) / "badcrc.lzh", "BAD.LZH");
+  EXPECT_EQ(extract("BAD.LZH", "FILE_ID.DIZ"),
+            "Extracting FILE_ID.DIZ from BAD.LZH ... CRC error\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.CRASH"), "GOOD.LZH: damaged archive\r\n");
+  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"BAD.LZH", "GOOD.LZH"}));
+}
+
+TEST_F(NamedOutputs, EndingAbruptlyRemovesTheHiddenFiles) {
+  dos::host::Output output = dos::host::createOutput();
+  ASSERT_GE(output.fd, 0);
+  EXPECT_EQ(entriesOf(".").size(), 2u);  // GOOD.LZH and the hidden output
+  dos::archiver::endArchiverNow();
+  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  dos::host::discardOutput(output);
+}
+
+}  // namespace
