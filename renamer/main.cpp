@@ -7,6 +7,7 @@
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "renamer/platform/commands.hpp"
 #include "renamer/stages.hpp"
 
 namespace {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (!pc::TerminalHost::check()) return 1;
+  pc::TerminalHost::onAbruptEnd(renamer::endCommandsNow);
   pc::Machine machine;
   int status = 0;
   {

@@ -2,13 +2,11 @@
 
 #include <exception>
 
+#include "dos/archiver/lha_extract.hpp"
 #include "dos/command/command_line.hpp"
 #include "dos/command/commands.hpp"
-#include "dos/command/current_directory.hpp"
 #include "dos/command/dos_names.hpp"
 #include "dos/command/messages.hpp"
-#include "dos/command/unforked_memory.hpp"
-#include "dos/command/wildcards.hpp"
 
 namespace dos {
 namespace {
@@ -54,31 +52,14 @@ std::string interpretCaught(const command::CommandLine& parsed) {
   }
 }
 
-// Patterns, listings and readings of the whole directory cost in proportion to its size, and
-// leave as much heap memory freed.
-bool workedOnTheWholeDirectory(const command::CommandLine& parsed, std::size_t wholeReadsBefore) {
-  using namespace command;
-  if (wholeReadsOfCurrentDirectory() != wholeReadsBefore) return true;
-  if (!parsed.words.empty() && equalsIgnoringCase(parsed.words.front(), "DIR")) return true;
-  for (const std::string& word : parsed.words) {
-    if (hasWildcards(word)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string interpretCommand(std::string_view commandLine) {
-  using namespace command;
-  const std::size_t wholeReadsBefore = wholeReadsOfCurrentDirectory();
-  std::string printed;
-  {
-    const CommandLine parsed = parseCommandLine(commandLine);
-    printed = interpretCaught(parsed);
-    if (!workedOnTheWholeDirectory(parsed, wholeReadsBefore)) return printed;
-  }
-  releaseFreedHeapPages();
-  return printed;
+  return interpretCaught(command::parseCommandLine(commandLine));
+}
+
+void endCommandsNow() {
+  archiver::endArchiverNow();
 }
 
 }  // namespace dos

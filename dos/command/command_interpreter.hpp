@@ -12,4 +12,8 @@ namespace dos {
 // ended by "\r\n". Built-ins: del/erase, ren/rename, dir (with "> file"), lha x.
 std::string interpretCommand(std::string_view commandLine);
 
+// Ends at once what commands left running: the archiver's helper process and its output files
+// not yet in place. Safe in a signal handler, for a program ending abruptly.
+void endCommandsNow();
+
 }  // namespace dos

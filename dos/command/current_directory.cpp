@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,7 +12,6 @@
 
 #include "dos/command/directory_watch.hpp"
 #include "dos/command/messages.hpp"
-#include "dos/command/unforked_memory.hpp"
 #include "dos/host/host_calls.hpp"
 
 namespace dos::command {
@@ -89,11 +87,7 @@ int readEntries(int dirFd, std::vector<NamedKind>& entries) {
   return error;
 }
 
-// The view lives in memory that forks leave out, so an archiver child costs the same however
-// large the directory. A forked process therefore cannot use its parent's view at all: it
-// leaves it be and starts its own, with its own watch, as the notification queue is shared.
 struct KeptView {
-  KeptView() : view(makeUnforkedMemory()) {}
   DirectoryView view;
   std::optional<DirectoryStamp> stamp;  // none: read the directory whole before the next use
   bool unsure = false;  // read within a time stamp of the last change, with nothing watching
@@ -101,24 +95,9 @@ struct KeptView {
   std::size_t wholeReads = 0;
 };
 
-KeptView* keptState = nullptr;  // never destroyed: a forked child must not touch its parent's
-bool keptStateInherited = false;
-
-void noteForkedChild() {
-  keptStateInherited = true;
-}
-
 KeptView& kept() {
-  if (keptState == nullptr) {
-    ::pthread_atfork(nullptr, nullptr, noteForkedChild);
-  } else if (keptStateInherited) {
-    keptState->watch.stop();  // the descriptor alone; the rest stays untouched
-  }
-  if (keptState == nullptr || keptStateInherited) {
-    keptState = new KeptView;
-    keptStateInherited = false;
-  }
-  return *keptState;
+  static KeptView view;
+  return view;
 }
 
 // The entry as it is now: added, given its kind, or removed. False when that cannot be known.

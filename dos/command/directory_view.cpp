@@ -4,12 +4,6 @@
 
 namespace dos::command {
 
-DirectoryView::DirectoryView(std::pmr::memory_resource* memory)
-    : memory_(memory),
-      entries_(memory),
-      hostNamesByUpperName_(memory),
-      hostNameByUpperShortName_(memory) {}
-
 void DirectoryView::assign(const std::vector<NamedKind>& entries) {
   entries_.clear();
   hostNamesByUpperName_.clear();
@@ -23,12 +17,11 @@ void DirectoryView::assign(const std::vector<NamedKind>& entries) {
   hostNameByUpperShortName_.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const std::string& hostName = entries[i].hostName;
-    const auto [entry, added] = entries_.try_emplace(Text(hostName, memory_),
-                                                     Text(shortNames[i], memory_), entries[i].kind);
+    const auto [entry, added] =
+        entries_.try_emplace(Text(hostName), Text(shortNames[i]), entries[i].kind);
     if (!added) continue;
-    hostNamesByUpperName_[Text(upperAscii(hostName), memory_)].emplace_back(hostName);
-    hostNameByUpperShortName_.emplace(Text(upperAscii(shortNames[i]), memory_),
-                                      Text(hostName, memory_));
+    hostNamesByUpperName_[Text(upperAscii(hostName))].emplace_back(hostName);
+    hostNameByUpperShortName_.emplace(Text(upperAscii(shortNames[i])), Text(hostName));
   }
 }
 
@@ -38,18 +31,18 @@ void DirectoryView::put(const std::string& hostName, EntryKind kind) {
     return;
   }
   const std::string upperName = upperAscii(hostName);
-  auto& sameNames = hostNamesByUpperName_[Text(upperName, memory_)];
+  auto& sameNames = hostNamesByUpperName_[Text(upperName)];
   const bool unique = sameNames.empty();
   sameNames.emplace_back(hostName);
   // A case twin that kept its own name, or an alias equal to the new name, would make the new
   // name mean two files.
-  if (const auto holder = hostNameByUpperShortName_.find(Text(upperName, memory_));
+  if (const auto holder = hostNameByUpperShortName_.find(Text(upperName));
       holder != hostNameByUpperShortName_.end()) {
     const auto holderEntry = entries_.find(holder->second);
     hostNameByUpperShortName_.erase(holder);
     giveAlias(holderEntry);
   }
-  const auto entry = entries_.try_emplace(Text(hostName, memory_), Text(memory_), kind).first;
+  const auto entry = entries_.try_emplace(Text(hostName), Text(), kind).first;
   if (unique && isValidShortName(hostName)) {
     giveShortName(entry, hostName);
   } else {
@@ -60,12 +53,12 @@ void DirectoryView::put(const std::string& hostName, EntryKind kind) {
 void DirectoryView::remove(const std::string& hostName) {
   const auto found = entries_.find(std::string_view(hostName));
   if (found == entries_.end()) return;
-  const auto sameNames = hostNamesByUpperName_.find(Text(upperAscii(hostName), memory_));
+  const auto sameNames = hostNamesByUpperName_.find(Text(upperAscii(hostName)));
   if (sameNames != hostNamesByUpperName_.end()) {
     std::erase(sameNames->second, found->first);
     if (sameNames->second.empty()) hostNamesByUpperName_.erase(sameNames);
   }
-  hostNameByUpperShortName_.erase(Text(upperAscii(found->second.first), memory_));
+  hostNameByUpperShortName_.erase(Text(upperAscii(found->second.first)));
   entries_.erase(found);
 }
 
@@ -93,7 +86,7 @@ void DirectoryView::forEachEntry(
 std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(
     const std::string& upperName) const {
   std::vector<Entries::const_iterator> holders;
-  const Text key(upperName, memory_);
+  const Text key(upperName);
   if (const auto sameNames = hostNamesByUpperName_.find(key);
       sameNames != hostNamesByUpperName_.end()) {
     for (const Text& hostName : sameNames->second) holders.push_back(entries_.find(hostName));
@@ -110,13 +103,13 @@ std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(
 }
 
 bool DirectoryView::isTaken(const std::string& upperName) const {
-  const Text key(upperName, memory_);
+  const Text key(upperName);
   return hostNamesByUpperName_.contains(key) || hostNameByUpperShortName_.contains(key);
 }
 
 void DirectoryView::giveShortName(Entries::iterator entry, std::string_view shortName) {
   entry->second.first.assign(shortName);
-  hostNameByUpperShortName_.emplace(Text(upperAscii(shortName), memory_), entry->first);
+  hostNameByUpperShortName_.emplace(Text(upperAscii(shortName)), entry->first);
 }
 
 void DirectoryView::giveAlias(Entries::iterator entry) {

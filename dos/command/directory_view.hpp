@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <map>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,9 +32,6 @@ struct NamedKind {
 
 class DirectoryView {
  public:
-  // Everything the view holds is allocated from `memory`.
-  explicit DirectoryView(std::pmr::memory_resource* memory = std::pmr::get_default_resource());
-
   // Replaces every entry; the short names are those assignShortNames gives.
   void assign(const std::vector<NamedKind>& entries);
 
@@ -60,8 +56,8 @@ class DirectoryView {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  using Text = std::pmr::string;
-  using Entries = std::pmr::map<Text, std::pair<Text, EntryKind>, std::less<>>;  // short, kind
+  using Text = std::string;
+  using Entries = std::map<Text, std::pair<Text, EntryKind>, std::less<>>;  // short, kind
 
   // Host names holding the name as host or short name, in host-name order.
   std::vector<Entries::const_iterator> holdersOf(const std::string& upperName) const;
@@ -70,10 +66,9 @@ class DirectoryView {
   void giveAlias(Entries::iterator entry);
   static DirectoryEntry copyOf(Entries::const_iterator entry);
 
-  std::pmr::memory_resource* memory_;
   Entries entries_;
-  std::pmr::unordered_map<Text, std::pmr::vector<Text>> hostNamesByUpperName_;
-  std::pmr::unordered_map<Text, Text> hostNameByUpperShortName_;
+  std::unordered_map<Text, std::vector<Text>> hostNamesByUpperName_;
+  std::unordered_map<Text, Text> hostNameByUpperShortName_;
   AliasMaker aliases_;
 };
 

@@ -30,8 +30,6 @@ bool DirectoryWatch::restart() {
 }
 
 void DirectoryWatch::stop() {
-  // Closing the descriptor only drops this process's hold on a queue that a forked parent or
-  // child may share.
   if (notifyFd_ >= 0) ::close(notifyFd_);
   notifyFd_ = -1;
   watchId_ = -1;

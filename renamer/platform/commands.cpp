@@ -24,4 +24,8 @@ void runCommand(std::string_view commandLine) {
   }
 }
 
+void endCommandsNow() {
+  dos::endCommandsNow();
+}
+
 }  // namespace renamer

@@ -8,4 +8,8 @@ namespace renamer {
 // onto the screen from the cursor on; its success or failure is not reported back.
 void runCommand(std::string_view commandLine);
 
+// Ends what a command left running (the archiver's helper, its unfinished files) at once, for a
+// program that a signal ends; safe in a signal handler.
+void endCommandsNow();
+
 }  // namespace renamer

@@ -48,7 +48,6 @@ class TerminalHost::Parts {
   }
 
   ~Parts() {
-    if (!session_.owned()) return;
     try {
       present();
     } catch (...) {
@@ -239,6 +238,10 @@ bool TerminalHost::check() {
 TerminalHost::TerminalHost(Machine& machine, CtrlC ctrlC)
     : parts_(std::make_unique<Parts>(machine, ctrlC)) {}
 TerminalHost::~TerminalHost() = default;
+
+void TerminalHost::onAbruptEnd(void (*hook)()) {
+  terminal::TerminalSession::setAbruptEndHook(hook);
+}
 
 void TerminalHost::displayChanged() {
   parts_->displayChanged();

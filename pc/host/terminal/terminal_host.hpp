@@ -44,6 +44,10 @@ class TerminalHost : public Host {
   // status 1 before doing anything else.
   static bool check();
 
+  // Work for a signal that ends the program, after the hand-back and before the exit: it must
+  // be async-signal-safe (ending helper processes, removing temporary files).
+  static void onAbruptEnd(void (*hook)());
+
   // Takes over the terminal. Throws TerminalUnavailable where check() would fail.
   TerminalHost(Machine& machine, CtrlC ctrlC);
   ~TerminalHost() override;

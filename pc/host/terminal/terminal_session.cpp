@@ -31,7 +31,7 @@ struct Shared {
   termios original{};
   termios raw{};
   CtrlC ctrlC = CtrlC::asKey;
-  pid_t owner = 0;  // the process that took the terminal
+  void (*onAbruptEnd)() = nullptr;
   int noteRead = -1, noteWrite = -1;
   std::atomic<bool> redraw{false};
   std::atomic<bool> ctrlBreak{false};
@@ -55,6 +55,7 @@ void handBackNow() {
 // How SIGTERM, SIGHUP and SIGQUIT end the program.
 [[noreturn]] void endWithSignalStatus(int signalNumber) {
   handBackNow();
+  if (shared.onAbruptEnd != nullptr) shared.onAbruptEnd();
   _exit(128 + signalNumber);
 }
 
@@ -84,12 +85,6 @@ void install(int signalNumber, void (*handler)(int)) {
   sigaction(signalNumber, &action, nullptr);
 }
 
-// The signal's default action, once this handler has returned (it is blocked until then).
-void actAsDefault(int signalNumber) {
-  install(signalNumber, SIG_DFL);
-  raise(signalNumber);
-}
-
 void stopHere() {
   handBackNow();
   install(SIGTSTP, SIG_DFL);
@@ -107,14 +102,9 @@ void onSignal(int signalNumber) {
   if (isFault(signalNumber)) {
     // A crash: hand back, then let the fault meet whatever handled it before (the default, or
     // a sanitizer's report) when the faulting instruction runs again or abort() raises again.
-    if (getpid() == shared.owner) handBackNow();
+    handBackNow();
+    if (shared.onAbruptEnd != nullptr) shared.onAbruptEnd();
     sigaction(signalNumber, &shared.previous[slotOf(signalNumber)], nullptr);
-    errno = savedErrno;
-    return;
-  }
-  if (getpid() != shared.owner) {
-    // A child forked without exec (say, to extract an archive) does not own the terminal.
-    if (signalNumber != SIGWINCH && signalNumber != SIGCONT) actAsDefault(signalNumber);
     errno = savedErrno;
     return;
   }
@@ -205,7 +195,6 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   shared.noteRead = notes[0];
   shared.noteWrite = notes[1];
   shared.ctrlC = ctrlC;
-  shared.owner = getpid();
   shared.redraw = false;
   shared.ctrlBreak = false;
 
@@ -234,12 +223,11 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
-bool TerminalSession::owned() const {
-  return getpid() == shared.owner;
+void TerminalSession::setAbruptEndHook(void (*hook)()) {
+  shared.onAbruptEnd = hook;
 }
 
 TerminalSession::~TerminalSession() {
-  if (!owned()) return;  // a child forked without exec, unwinding: the terminal is not its own
   const sigset_t handled = handledSignals();
   sigset_t previousMask;
   sigprocmask(SIG_BLOCK, &handled, &previousMask);

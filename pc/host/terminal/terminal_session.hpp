@@ -35,8 +35,9 @@ class TerminalSession {
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
-  // False in a child forked without exec, which must leave the terminal to its parent.
-  bool owned() const;
+  // Called by a signal that ends the program, after the hand-back and before the exit:
+  // async-signal-safe work only, such as ending helper processes.
+  static void setAbruptEndHook(void (*hook)());
 
   // Readable whenever a signal has left a note; takeNotes() empties it.
   int noteFd() const;

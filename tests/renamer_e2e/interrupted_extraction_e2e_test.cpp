@@ -1,0 +1,124 @@
+// tovake ended by a signal in the middle of its extractions: the directory stays as the finished
+// commands left it, with no hidden or partial file, and no archiver process stays behind.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/support/pty_session.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kArchives = 30;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The process ids of the program's children, as the system lists them.
+std::vector<pid_t> childrenOf(pid_t pid) {
+  std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child; list >> child;) children.push_back(child);
+  return children;
+}
+
+// The helper once it runs its own program (before that, a child started by posix_spawn is
+// still the parent's image and the parent waits for it).
+bool isArchiverHelper(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  return std::getline(comm, name) && name == "tovake-archiver";
+}
+
+bool exists(pid_t pid) {
+  return fs::exists("/proc/" + std::to_string(pid));
+}
+
+struct SignalCase {
+  const char* name;
+  int signalNumber;
+};
+
+class InterruptedExtraction : public ::testing::TestWithParam<SignalCase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tovake-signal-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    for (int index = 0; index < kArchives; ++index) {
+      fs::copy_file(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh",
+                    directory_ / ("BIG" + std::to_string(index) + ".LZH"));
+    }
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+  fs::path directory_;
+};
+
+TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
+  e2e::Launch launch;
+  launch.program = TOVAKE_PATH;
+  launch.workingDirectory = directory_;
+  e2e::PtySession session(launch);
+  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
+  session.sendKeys(" ");
+  ASSERT_TRUE(session.waitFor(
+      [&] { return session.screen().screenText().find("Correct ? <Y/N>") != std::string::npos; },
+      15s))
+      << session.screen().screenText();
+  session.sendKeys("Y");
+
+  // The archiver's helper, held still so that an extraction is under way when the signal comes.
+  pid_t helper = -1;
+  ASSERT_TRUE(session.waitFor(
+      [&] {
+        for (const pid_t child : childrenOf(session.pid())) {
+          if (isArchiverHelper(child)) helper = child;
+        }
+        return helper > 0;
+      },
+      15s));
+  ::kill(helper, SIGSTOP);
+  session.sendSignal(GetParam().signalNumber);
+  ASSERT_EQ(session.waitForExit(10s), 128 + GetParam().signalNumber) << session.standardError();
+
+  EXPECT_TRUE(session.waitFor([&] { return !exists(helper); }, 5s)) << "the helper is still there";
+  const std::string whole = readFile(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh");
+  std::ostringstream description;
+  for (int line = 1; line <= 8192; ++line)
+    description << "big: description line " << line << "\r\n";
+  for (const auto& entry : fs::directory_iterator(directory_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_NE(name.front(), '.') << name;
+    EXPECT_NE(name, "core");
+    if (entry.path().extension() == ".DIZ") {
+      EXPECT_EQ(readFile(entry.path()), description.str()) << name << " is not whole";
+    } else if (entry.path().extension() == ".LZH") {
+      EXPECT_EQ(readFile(entry.path()), whole) << name;
+    }
+  }
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedExtraction,
+                         ::testing::Values(SignalCase{"Terminate", SIGTERM},
+                                           SignalCase{"HangUp", SIGHUP},
+                                           SignalCase{"Quit", SIGQUIT}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
