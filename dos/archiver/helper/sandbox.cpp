@@ -42,9 +42,15 @@ bool allow(const Filter& filter, int call) {
   return seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 0) == 0;
 }
 
+// Allowed when argument `argument` masked with `mask` equals `value`.
+bool allowWhen(const Filter& filter, int call, unsigned argument, scmp_datum_t mask,
+               scmp_datum_t value) {
+  const scmp_arg_cmp compare{argument, SCMP_CMP_MASKED_EQ, mask, value};
+  return seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, call, 1, &compare) == 0;
+}
+
 bool allowOnFd(const Filter& filter, int call, int fd) {
-  return seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, call, 1,
-                          SCMP_A0(SCMP_CMP_EQ, static_cast<scmp_datum_t>(fd))) == 0;
+  return allowWhen(filter, call, 0, ~scmp_datum_t{0}, static_cast<scmp_datum_t>(fd));
 }
 
 bool installFilter() {
@@ -58,8 +64,7 @@ bool installFilter() {
             allow(filter, SCMP_SYS(mremap)) && allow(filter, SCMP_SYS(madvise)) &&
             allow(filter, SCMP_SYS(exit_group)) && allow(filter, SCMP_SYS(exit)) &&
             // Memory of its own only: anonymous maps, never a file's.
-            seccomp_rule_add(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
-                             SCMP_A3(SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, MAP_ANONYMOUS)) == 0;
+            allowWhen(filter, SCMP_SYS(mmap), 3, MAP_ANONYMOUS, MAP_ANONYMOUS);
   for (std::size_t i = 0; ok && i < kMaxMembers; ++i) {
     ok = allowOnFd(filter, SCMP_SYS(write), kFirstOutputFd + static_cast<int>(i));
   }
