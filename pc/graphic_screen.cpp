@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -11,18 +12,48 @@ int nearestPixel(double coordinate) {
   return static_cast<int>(std::lround(coordinate));
 }
 
+PixelRect cellRect(int column, int row) {
+  const int left = (column - 1) * GraphicScreen::kCellWidth;
+  const int top = (row - 1) * GraphicScreen::kCellHeight;
+  return PixelRect{left, top, left + GraphicScreen::kCellWidth, top + GraphicScreen::kCellHeight};
+}
+
+constexpr PixelRect kWholeScreen{0, 0, GraphicScreen::kWidth, GraphicScreen::kHeight};
+
 }  // namespace
 
+void GraphicScreen::plot(int x, int y, std::uint8_t attribute) {
+  std::uint8_t& pixel = pixels_[y * kWidth + x];
+  TextCell& cell = textCells_[(y / kCellHeight) * kColumns + x / kCellWidth];
+  if (pixel == attribute && !cell.intact) return;
+  pixel = attribute;
+  cell.intact = false;
+  changed_.include(PixelRect{x, y, x + 1, y + 1});
+}
+
+void GraphicScreen::endOperation() {
+  if (changed_.empty()) return;
+  damage_.pixels.include(changed_);
+  changed_ = PixelRect{};
+  listener_.damaged();
+}
+
 void GraphicScreen::reset() {
+  listener_.aboutToWipe();
   pixels_.fill(0);
   textCells_.fill(TextCell{});
-  palette = kStandardPalette;
-  cursorColumn = 1;
-  cursorRow = 1;
+  damage_.pixels = kWholeScreen;
+  if (palette_ != kStandardPalette) damage_.palette = true;
+  palette_ = kStandardPalette;
+  if (cursorColumn_ != 1 || cursorRow_ != 1) damage_.cursor = true;
+  cursorColumn_ = 1;
+  cursorRow_ = 1;
+  listener_.damaged();
 }
 
 void GraphicScreen::setPixel(int x, int y, std::uint8_t attribute) {
   if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, attribute & 15);
+  endOperation();
 }
 
 void GraphicScreen::drawLine(double x1, double y1, double x2, double y2, std::uint8_t attribute) {
@@ -34,7 +65,7 @@ void GraphicScreen::drawLine(double x1, double y1, double x2, double y2, std::ui
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   int error = dx + dy;
   for (;;) {
-    setPixel(x, y, attribute);
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, attribute & 15);
     if (x == xEnd && y == yEnd) break;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -46,6 +77,7 @@ void GraphicScreen::drawLine(double x1, double y1, double x2, double y2, std::ui
       y += stepY;
     }
   }
+  endOperation();
 }
 
 void GraphicScreen::drawBox(double x1, double y1, double x2, double y2, std::uint8_t attribute) {
@@ -60,9 +92,16 @@ void GraphicScreen::fillBox(double x1, double y1, double x2, double y2, std::uin
   const int right = std::min(std::max(nearestPixel(x1), nearestPixel(x2)), kWidth - 1);
   const int top = std::max(std::min(nearestPixel(y1), nearestPixel(y2)), 0);
   const int bottom = std::min(std::max(nearestPixel(y1), nearestPixel(y2)), kHeight - 1);
+  const bool wipes = PixelRect{left, top, right + 1, bottom + 1} == kWholeScreen;
+  if (wipes) listener_.aboutToWipe();
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) plot(x, y, attribute & 15);
   }
+  if (wipes && changed_.empty()) {
+    listener_.damaged();  // the wipe's end, with nothing changed
+    return;
+  }
+  endOperation();
 }
 
 void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
@@ -77,6 +116,9 @@ void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
     }
   }
   textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};
+  // The cell shows its character now, even where its pixels stayed as they were.
+  changed_.include(cellRect(column, row));
+  endOperation();
 }
 
 void GraphicScreen::scrollTextRows(int top, int bottom) {
@@ -86,6 +128,28 @@ void GraphicScreen::scrollTextRows(int top, int bottom) {
   const auto cellStart = [&](int row) { return textCells_.begin() + (row - 1) * kColumns; };
   std::copy(cellStart(top + 1), cellStart(bottom + 1), cellStart(top));
   std::fill(cellStart(bottom), cellStart(bottom + 1), TextCell{});
+  changed_.include(PixelRect{0, (top - 1) * kCellHeight, kWidth, bottom * kCellHeight});
+  endOperation();
+}
+
+void GraphicScreen::setPaletteEntry(int attribute, std::uint8_t colourValue) {
+  std::uint8_t& entry = palette_[static_cast<std::size_t>(attribute & 15)];
+  if (entry == colourValue) return;
+  entry = colourValue;
+  damage_.palette = true;
+  listener_.damaged();
+}
+
+void GraphicScreen::setCursor(int column, int row) {
+  if (column == cursorColumn_ && row == cursorRow_) return;
+  cursorColumn_ = column;
+  cursorRow_ = row;
+  damage_.cursor = true;
+  listener_.damaged();
+}
+
+GraphicDamage GraphicScreen::takeDamage() {
+  return std::exchange(damage_, GraphicDamage{});
 }
 
 }  // namespace pc

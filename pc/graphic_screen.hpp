@@ -1,11 +1,12 @@
 #pragma once
 // The 640x350 16-colour graphic screen: one attribute 0-15 per pixel, a palette mapping each
 // attribute to one of 64 colour values, lines and boxes clipped to the screen, and text painted
-// as 8x14 glyph cells on an 80x25 grid.
+// as 8x14 glyph cells on an 80x25 grid. Every operation records its damage.
 
 #include <array>
 #include <cstdint>
 
+#include "pc/damage.hpp"
 #include "pc/font.hpp"
 
 namespace pc {
@@ -30,13 +31,14 @@ class GraphicScreen {
     std::uint8_t attribute = 0;  // the text attribute it was painted in
   };
 
-  // All pixels attribute 0, the standard palette, no text.
+  // All pixels attribute 0, the standard palette, no text: the screen is wiped.
   void reset();
 
   std::uint8_t pixel(int x, int y) const { return pixels_[y * kWidth + x]; }
   void setPixel(int x, int y, std::uint8_t attribute);  // ignored off the screen
 
-  // Corners may be fractional (taken to the nearest pixel) and may lie off the screen.
+  // Corners may be fractional (taken to the nearest pixel) and may lie off the screen. A box
+  // filled over the whole screen wipes it.
   void drawLine(double x1, double y1, double x2, double y2, std::uint8_t attribute);
   void drawBox(double x1, double y1, double x2, double y2, std::uint8_t attribute);
   void fillBox(double x1, double y1, double x2, double y2, std::uint8_t attribute);
@@ -50,19 +52,35 @@ class GraphicScreen {
     return textCells_[(row - 1) * kColumns + (column - 1)];
   }
 
-  std::array<std::uint8_t, 16> palette = kStandardPalette;
-  // Text cursor and the attribute text is drawn in.
-  int cursorColumn = 1;
-  int cursorRow = 1;
+  // Attribute n shows colour value palette()[n].
+  const std::array<std::uint8_t, 16>& palette() const { return palette_; }
+  void setPaletteEntry(int attribute, std::uint8_t colourValue);
+
+  // The text cursor, which the PC does not show on this screen.
+  int cursorColumn() const { return cursorColumn_; }
+  int cursorRow() const { return cursorRow_; }
+  void setCursor(int column, int row);
+  // The attribute text is painted in.
   std::uint8_t textAttribute = 15;
 
+  const GraphicDamage& damage() const { return damage_; }
+  GraphicDamage takeDamage();
+  void setListener(DamageListener* listener) { listener_.set(listener); }
+
  private:
-  void plot(int x, int y, std::uint8_t attribute) {
-    pixels_[y * kWidth + x] = attribute;
-    textCells_[(y / kCellHeight) * kColumns + x / kCellWidth].intact = false;
-  }
+  // Sets a pixel on the screen; the text cell it lies in is no longer intact.
+  void plot(int x, int y, std::uint8_t attribute);
+  // Records the pixels an operation changed and tells the listener.
+  void endOperation();
+
   std::array<std::uint8_t, kWidth * kHeight> pixels_{};
   std::array<TextCell, kColumns * kRows> textCells_{};
+  std::array<std::uint8_t, 16> palette_ = kStandardPalette;
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  PixelRect changed_;  // by the operation under way
+  GraphicDamage damage_;
+  ListenerLink listener_;
 };
 
 }  // namespace pc

@@ -1,9 +1,11 @@
 #pragma once
 // The 80x25 colour text screen: cells of a character byte and an attribute byte, a cursor and
-// the current attribute. Rows and columns count from 1.
+// the current attribute. Rows and columns count from 1. Every operation records its damage.
 
 #include <array>
 #include <cstdint>
+
+#include "pc/damage.hpp"
 
 namespace pc {
 
@@ -22,16 +24,18 @@ struct Cell {
 
 class TextScreen {
  public:
-  static constexpr int kColumns = 80;
-  static constexpr int kRows = 25;
+  static constexpr int kColumns = kTextColumns;
+  static constexpr int kRows = kTextRows;
 
-  Cell& at(int column, int row) { return cells_[index(column, row)]; }
-  const Cell& at(int column, int row) const { return cells_[index(column, row)]; }
+  const Cell& at(int column, int row) const { return cells_[cellIndex(column, row)]; }
   static bool contains(int column, int row) {
     return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
   }
+  const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
 
-  // Every cell becomes a space in the given attribute.
+  // One cell; the cell must be on the screen.
+  void put(int column, int row, Cell cell);
+  // Every cell becomes a space in the given attribute: the screen is wiped.
   void fill(std::uint8_t attribute);
   // Columns first to last of one row become spaces in the given attribute.
   void blank(int row, int firstColumn, int lastColumn, std::uint8_t attribute);
@@ -40,15 +44,27 @@ class TextScreen {
   // Rows top..bottom-1 move down one row; row top becomes blank.
   void scrollDown(int top, int bottom, std::uint8_t attribute);
 
-  const std::array<Cell, kColumns * kRows>& cells() const { return cells_; }
+  int cursorColumn() const { return cursorColumn_; }
+  int cursorRow() const { return cursorRow_; }
+  void setCursor(int column, int row);
 
-  int cursorColumn = 1;
-  int cursorRow = 1;
+  // The attribute text is written in; it shows only through the cells written.
   std::uint8_t currentAttribute = 0x07;
 
+  const TextDamage& damage() const { return damage_; }
+  TextDamage takeDamage();
+  void setListener(DamageListener* listener) { listener_.set(listener); }
+
  private:
-  static int index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
+  // Stores a cell, recording it when it changes; true when it did.
+  bool store(int column, int row, Cell cell);
+  void endOperation(bool changed) const;
+
   std::array<Cell, kColumns * kRows> cells_{};
+  int cursorColumn_ = 1;
+  int cursorRow_ = 1;
+  TextDamage damage_;
+  ListenerLink listener_;
 };
 
 }  // namespace pc

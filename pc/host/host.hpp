@@ -1,22 +1,24 @@
 #pragma once
 // What the platform services need from the world outside the PC model: showing the display,
-// input, time, sound. The terminal host is the real one; the headless host serves tests.
+// input, time, sound. The terminal host is the real one; the headless host serves tests. A host
+// learns what the display shows from the model's damage record (pc/damage.hpp): nobody tells it.
 
 #include <cstdint>
 
 namespace pc {
 
+// A wait for input with no time limit: it ends when input (or a Ctrl+Break) comes.
+constexpr int kUntilInput = -1;
+
 class Host {
  public:
   virtual ~Host() = default;
 
-  // The display changed; show it if a frame is due (at most about 60 a second).
-  virtual void displayChanged() = 0;
   // Show the display now, first waiting until a frame interval has passed since the last one,
   // so that a sequence of drawing steps is seen one frame each.
   virtual void presentFrame() = 0;
   // Moves pending input into the machine's keyboard buffer. When none is pending, shows the
-  // display and waits up to waitMs for some.
+  // display and waits up to waitMs (or kUntilInput) for some, sleeping meanwhile.
   virtual void pollInput(int waitMs) = 0;
   // Shows the display, then returns after the given time on the monotonic clock.
   virtual void delayMs(unsigned milliseconds) = 0;

@@ -20,8 +20,8 @@ void scrollWholeScreen() {
 
 void lineFeed() {
   pc::TextScreen& text = screen();
-  if (text.cursorRow < kRows) {
-    ++text.cursorRow;
+  if (text.cursorRow() < kRows) {
+    text.setCursor(text.cursorColumn(), text.cursorRow() + 1);
   } else {
     scrollWholeScreen();
   }
@@ -35,36 +35,34 @@ void outputCharacter(std::uint8_t code) {
       pc::host().bell();
       return;
     case 8:
-      if (text.cursorColumn > 1) --text.cursorColumn;
+      if (text.cursorColumn() > 1) text.setCursor(text.cursorColumn() - 1, text.cursorRow());
       break;
     case 10:
       lineFeed();
       break;
     case 13:
-      text.cursorColumn = 1;
+      text.setCursor(1, text.cursorRow());
       break;
     default:
-      text.at(text.cursorColumn, text.cursorRow) = {code, text.currentAttribute};
-      if (text.cursorColumn < kColumns) {
-        ++text.cursorColumn;
+      text.put(text.cursorColumn(), text.cursorRow(), {code, text.currentAttribute});
+      if (text.cursorColumn() < kColumns) {
+        text.setCursor(text.cursorColumn() + 1, text.cursorRow());
       } else {
-        text.cursorColumn = 1;
+        text.setCursor(1, text.cursorRow());
         lineFeed();
       }
       break;
   }
-  pc::host().displayChanged();
 }
 
 }  // namespace
 
 void startConsole() {
   pc::Machine& machine = pc::machine();
-  if (machine.mode != pc::VideoMode::text) machine.setTextMode();
+  if (machine.mode() != pc::VideoMode::text) machine.setTextMode();
   pc::TextScreen& text = machine.text;
   text.currentAttribute = static_cast<std::uint8_t>(
-      text.at(text.cursorColumn, text.cursorRow).attribute & ~pc::kBlinkBit);
-  pc::host().displayChanged();
+      text.at(text.cursorColumn(), text.cursorRow()).attribute & ~pc::kBlinkBit);
 }
 
 void actOnCtrlBreak() {
@@ -90,43 +88,36 @@ void newLine() {
 }
 
 int cursorColumn() {
-  return screen().cursorColumn;
+  return screen().cursorColumn();
 }
 int cursorRow() {
-  return screen().cursorRow;
+  return screen().cursorRow();
 }
 
 void gotoCell(int column, int row) {
   if (!pc::TextScreen::contains(column, row)) return;
-  screen().cursorColumn = column;
-  screen().cursorRow = row;
-  pc::host().displayChanged();
+  screen().setCursor(column, row);
 }
 
 void clearConsole() {
   pc::TextScreen& text = screen();
   text.fill(text.currentAttribute);
-  text.cursorColumn = 1;
-  text.cursorRow = 1;
-  pc::host().displayChanged();
+  text.setCursor(1, 1);
 }
 
 void clearToLineEnd() {
   pc::TextScreen& text = screen();
-  text.blank(text.cursorRow, text.cursorColumn, kColumns, text.currentAttribute);
-  pc::host().displayChanged();
+  text.blank(text.cursorRow(), text.cursorColumn(), kColumns, text.currentAttribute);
 }
 
 void insertRow() {
   pc::TextScreen& text = screen();
-  text.scrollDown(text.cursorRow, kRows, text.currentAttribute);
-  pc::host().displayChanged();
+  text.scrollDown(text.cursorRow(), kRows, text.currentAttribute);
 }
 
 void deleteRow() {
   pc::TextScreen& text = screen();
-  text.scrollUp(text.cursorRow, kRows, text.currentAttribute);
-  pc::host().displayChanged();
+  text.scrollUp(text.cursorRow(), kRows, text.currentAttribute);
 }
 
 void setForeground(std::uint8_t colour) {
@@ -155,14 +146,12 @@ std::uint8_t cellAttribute(int column, int row) {
 
 void setCellCharacter(int column, int row, std::uint8_t character) {
   if (!pc::TextScreen::contains(column, row)) return;
-  screen().at(column, row).character = character;
-  pc::host().displayChanged();
+  screen().put(column, row, {character, screen().at(column, row).attribute});
 }
 
 void setCellAttribute(int column, int row, std::uint8_t attribute) {
   if (!pc::TextScreen::contains(column, row)) return;
-  screen().at(column, row).attribute = attribute;
-  pc::host().displayChanged();
+  screen().put(column, row, {screen().at(column, row).character, attribute});
 }
 
 }  // namespace player

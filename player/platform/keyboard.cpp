@@ -4,12 +4,6 @@
 #include "player/platform/console.hpp"
 
 namespace player {
-namespace {
-
-// How long one wait for input lasts before the Ctrl+Break check comes round again.
-constexpr int kKeyWaitMs = 50;
-
-}  // namespace
 
 bool keyAvailable() {
   pc::host().pollInput(0);
@@ -21,7 +15,8 @@ std::uint8_t readKey() {
   for (;;) {
     actOnCtrlBreak();
     if (!keyboard.empty()) return keyboard.take();
-    pc::host().pollInput(kKeyWaitMs);
+    // Sleeps until a key or a Ctrl+Break comes.
+    pc::host().pollInput(pc::kUntilInput);
   }
 }
 

@@ -16,14 +16,13 @@ bool isTextMode(int mode) {
 }  // namespace
 
 void videoSetCursorLines(std::uint8_t startLine, std::uint8_t endLine) {
-  pc::machine().cursorShape = pc::CursorShape{startLine, endLine};
-  pc::host().displayChanged();
+  pc::machine().setCursorShape(pc::CursorShape{startLine, endLine});
 }
 
 void videoLoadFont(const std::uint8_t* table, int firstCode, int glyphCount, int bytesPerGlyph,
                    int fontBlock) {
   if (fontBlock != 0 || firstCode < 0 || glyphCount <= 0 || bytesPerGlyph <= 0) return;
-  pc::Font& font = pc::machine().textFont;
+  pc::Font font = pc::machine().textFont();
   const int rowsPerGlyph = std::min(bytesPerGlyph, font.height);
   const int lastCode = std::min(firstCode + glyphCount, kGlyphCount);
   for (int code = firstCode; code < lastCode; ++code) {
@@ -31,13 +30,12 @@ void videoLoadFont(const std::uint8_t* table, int firstCode, int glyphCount, int
         table + static_cast<std::ptrdiff_t>(code - firstCode) * bytesPerGlyph;
     std::copy_n(source, rowsPerGlyph, font.rows.begin() + code * font.height);
   }
-  pc::host().displayChanged();
+  pc::machine().setTextFont(font);
 }
 
 void videoSetTextMode(int mode) {
   if (!isTextMode(mode)) return;
   pc::machine().setTextMode();
-  pc::host().displayChanged();
 }
 
 }  // namespace player

@@ -18,8 +18,8 @@ constexpr int kInterruptStatus = 130;
 
 void reportError(std::string_view message) {
   pc::Machine& machine = pc::machine();
-  const int column = machine.mode == pc::VideoMode::graphic ? machine.graphic.cursorColumn
-                                                            : machine.text.cursorColumn;
+  const int column = machine.mode() == pc::VideoMode::graphic ? machine.graphic.cursorColumn()
+                                                              : machine.text.cursorColumn();
   if (column != 1) printLine("");
   printLine(message);
   // Keys typed before the message was shown do not answer it.

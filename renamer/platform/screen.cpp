@@ -28,21 +28,27 @@ int wholeIn(float value, int lowest, int highest) {
 }
 
 bool graphic() {
-  return pc::machine().mode == pc::VideoMode::graphic;
+  return pc::machine().mode() == pc::VideoMode::graphic;
 }
 
-int& cursorColumn() {
-  return graphic() ? pc::machine().graphic.cursorColumn : pc::machine().text.cursorColumn;
+int cursorColumn() {
+  return graphic() ? pc::machine().graphic.cursorColumn() : pc::machine().text.cursorColumn();
 }
-int& cursorRow() {
-  return graphic() ? pc::machine().graphic.cursorRow : pc::machine().text.cursorRow;
+int cursorRow() {
+  return graphic() ? pc::machine().graphic.cursorRow() : pc::machine().text.cursorRow();
+}
+void setCursor(int column, int row) {
+  if (graphic()) {
+    pc::machine().graphic.setCursor(column, row);
+  } else {
+    pc::machine().text.setCursor(column, row);
+  }
 }
 
 void lineEnd() {
   pendingWrap = false;
-  cursorColumn() = 1;
   if (cursorRow() < kLastScrollingRow) {
-    ++cursorRow();
+    setCursor(1, cursorRow() + 1);
     return;
   }
   pc::Machine& machine = pc::machine();
@@ -51,7 +57,7 @@ void lineEnd() {
   } else {
     machine.text.scrollUp(1, kLastScrollingRow, machine.text.currentAttribute);
   }
-  cursorRow() = kLastScrollingRow;
+  setCursor(1, kLastScrollingRow);
 }
 
 void writeCharacter(std::uint8_t character) {
@@ -61,12 +67,12 @@ void writeCharacter(std::uint8_t character) {
     machine.graphic.paintCharacter(cursorColumn(), cursorRow(), character,
                                    machine.graphic.textAttribute, pc::builtinFont8x14());
   } else {
-    machine.text.at(cursorColumn(), cursorRow()) = {character, machine.text.currentAttribute};
+    machine.text.put(cursorColumn(), cursorRow(), {character, machine.text.currentAttribute});
   }
   if (cursorColumn() == pc::TextScreen::kColumns) {
     pendingWrap = true;
   } else {
-    ++cursorColumn();
+    setCursor(cursorColumn() + 1, cursorRow());
   }
 }
 
@@ -78,9 +84,6 @@ std::uint8_t drawingAttribute(float attribute) {
 }  // namespace
 
 void setScreenMode(ScreenMode mode) {
-  // What the old screen showed is seen at least once, even when the switch follows it at once
-  // (the preparation lines before the title frame).
-  pc::host().presentFrame();
   pc::Machine& machine = pc::machine();
   if (mode == ScreenMode::graphic) {
     machine.setGraphicMode();
@@ -88,7 +91,6 @@ void setScreenMode(ScreenMode mode) {
     machine.setTextMode();
   }
   pendingWrap = false;
-  pc::host().displayChanged();
 }
 
 ScreenMode screenMode() {
@@ -102,10 +104,8 @@ void clearScreen() {
   } else {
     machine.text.fill(machine.text.currentAttribute);
   }
-  cursorColumn() = 1;
-  cursorRow() = 1;
+  setCursor(1, 1);
   pendingWrap = false;
-  pc::host().displayChanged();
 }
 
 void setColours(std::optional<float> foreground, std::optional<float> background) {
@@ -114,7 +114,7 @@ void setColours(std::optional<float> foreground, std::optional<float> background
     if (foreground)
       machine.graphic.textAttribute = static_cast<std::uint8_t>(wholeIn(*foreground, 0, 15));
     if (background)
-      machine.graphic.palette[0] = static_cast<std::uint8_t>(wholeIn(*background, 0, 63));
+      machine.graphic.setPaletteEntry(0, static_cast<std::uint8_t>(wholeIn(*background, 0, 63)));
   } else {
     std::uint8_t& attribute = machine.text.currentAttribute;
     if (foreground) {
@@ -127,42 +127,36 @@ void setColours(std::optional<float> foreground, std::optional<float> background
       attribute = static_cast<std::uint8_t>((attribute & 0x8F) | (colour << 4));
     }
   }
-  pc::host().displayChanged();
 }
 
 void moveCursor(float row, float column) {
   const int newRow = wholeIn(row, 1, pc::TextScreen::kRows);
   const int newColumn = wholeIn(column, 1, pc::TextScreen::kColumns);
-  cursorRow() = newRow;
-  cursorColumn() = newColumn;
+  setCursor(newColumn, newRow);
   pendingWrap = false;
 }
 
 void printText(std::string_view text) {
   for (const char character : text) writeCharacter(static_cast<std::uint8_t>(character));
-  pc::host().displayChanged();
 }
 
 void printLine(std::string_view text) {
   for (const char character : text) writeCharacter(static_cast<std::uint8_t>(character));
   lineEnd();
-  pc::host().displayChanged();
 }
 
 void setPaletteEntry(float attribute, float colourValue) {
   const std::uint8_t entry = drawingAttribute(attribute);
-  pc::machine().graphic.palette[entry] = static_cast<std::uint8_t>(wholeIn(colourValue, 0, 63));
-  pc::host().displayChanged();
+  pc::machine().graphic.setPaletteEntry(entry,
+                                        static_cast<std::uint8_t>(wholeIn(colourValue, 0, 63)));
 }
 
 void drawLine(float x1, float y1, float x2, float y2, float attribute) {
   pc::machine().graphic.drawLine(x1, y1, x2, y2, drawingAttribute(attribute));
-  pc::host().displayChanged();
 }
 
 void drawBox(float x1, float y1, float x2, float y2, float attribute) {
   pc::machine().graphic.drawBox(x1, y1, x2, y2, drawingAttribute(attribute));
-  pc::host().displayChanged();
 }
 
 void fillBox(float x1, float y1, float x2, float y2, float attribute) {

@@ -12,8 +12,8 @@ TextScreen numberedRows() {
   TextScreen screen;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      screen.at(column, row) =
-          Cell{static_cast<std::uint8_t>('A' + row - 1), static_cast<std::uint8_t>(row)};
+      screen.put(column, row,
+                 Cell{static_cast<std::uint8_t>('A' + row - 1), static_cast<std::uint8_t>(row)});
     }
   }
   return screen;

@@ -38,11 +38,10 @@ class InterpreterTest : public PlayerTest {
       for (int c = 1; c <= 80; ++c) {
         const char character = c <= static_cast<int>(text.size()) ? text[c - 1] : ' ';
         const auto attribute = static_cast<std::uint8_t>(number == fullRowNumber ? c : 0x07);
-        machine.text.at(c, number) = {static_cast<std::uint8_t>(character), attribute};
+        machine.text.put(c, number, {static_cast<std::uint8_t>(character), attribute});
       }
     }
-    machine.text.cursorColumn = column;
-    machine.text.cursorRow = fullRowNumber;
+    machine.text.setCursor(column, fullRowNumber);
     machine.text.currentAttribute = 0x02;
     player::insertMode = insert;
     player::stepDelay = 108;
@@ -59,8 +58,8 @@ class InterpreterTest : public PlayerTest {
   }
 
   void expectCursor(int column, int row) {
-    EXPECT_EQ(machine.text.cursorColumn, column);
-    EXPECT_EQ(machine.text.cursorRow, row);
+    EXPECT_EQ(machine.text.cursorColumn(), column);
+    EXPECT_EQ(machine.text.cursorRow(), row);
   }
 };
 
@@ -340,10 +339,10 @@ TEST_F(InterpreterTest, InsTogglesInsertModeAndTheCursorShape) {
   prepareScreen(5, 1, false);
   play(extendedKey(kScanIns));
   EXPECT_TRUE(player::insertMode);
-  EXPECT_EQ(machine.cursorShape, (pc::CursorShape{7, 5}));
+  EXPECT_EQ(machine.cursorShape(), (pc::CursorShape{7, 5}));
   play(extendedKey(kScanIns));
   EXPECT_FALSE(player::insertMode);
-  EXPECT_EQ(machine.cursorShape, (pc::CursorShape{6, 7}));
+  EXPECT_EQ(machine.cursorShape(), (pc::CursorShape{6, 7}));
 }
 
 TEST_F(InterpreterTest, AnExtendedPairWaitsOnce) {

@@ -52,7 +52,7 @@ TEST_F(MainSequenceTest, PlaysToThePromptAndEndsWithTheClosingLine) {
   for (int column = 1; column <= 80; ++column) {
     EXPECT_EQ(prompt.at(column, 25).attribute, kWhiteOnBlue) << "column " << column;
   }
-  EXPECT_EQ(prompt.cursorColumn, 48);
+  EXPECT_EQ(prompt.cursorColumn(), 48);
   EXPECT_TRUE(host.cursorAtFirstWait->hidden());
   EXPECT_TRUE(std::equal(player::kFontTable.begin(), player::kFontTable.end(),
                          host.fontAtFirstWait->rows.begin()));
@@ -60,10 +60,10 @@ TEST_F(MainSequenceTest, PlaysToThePromptAndEndsWithTheClosingLine) {
   EXPECT_EQ(row(1), kClosingLine);
   for (int number = 2; number <= 25; ++number) EXPECT_EQ(row(number), "");
   EXPECT_EQ(machine.text.at(1, 1).attribute, 0x07);
-  EXPECT_EQ(machine.text.cursorColumn, 1);
-  EXPECT_EQ(machine.text.cursorRow, 2);
-  EXPECT_EQ(machine.cursorShape, (pc::CursorShape{6, 7}));
-  EXPECT_EQ(machine.textFont, pc::builtinFont8x16());
+  EXPECT_EQ(machine.text.cursorColumn(), 1);
+  EXPECT_EQ(machine.text.cursorRow(), 2);
+  EXPECT_EQ(machine.cursorShape(), (pc::CursorShape{6, 7}));
+  EXPECT_EQ(machine.textFont(), pc::builtinFont8x16());
   EXPECT_EQ(descriptorsOpenOnProgramFile(), 0);
 }
 
@@ -178,7 +178,9 @@ TEST_F(MainSequenceTest, FirstRecordThatIsTheEndRecordGivesThePromptOnABlankScre
 
 TEST_F(MainSequenceTest, StartUpBlanksInTheForegroundFoundWithABlackBackground) {
   machine.text.fill(0x5A);
-  machine.text.at(1, 1).attribute = 0xDB;  // under the cursor: blinking light cyan on magenta
+  machine.text.put(
+      1, 1,
+      {machine.text.at(1, 1).character, 0xDB});  // under the cursor: blinking light cyan on magenta
   writeProgramFile(Records{{kEnd}});
   host.scriptKey('q', kLater);
 
@@ -202,8 +204,8 @@ TEST_P(RecordingFailureTest, EndsWithTheRuntimeError) {
 
   EXPECT_EQ(runPlayer(), failure.status);
   EXPECT_EQ(row(1), failure.row1);
-  EXPECT_EQ(machine.text.cursorColumn, 1);
-  EXPECT_EQ(machine.text.cursorRow, 2);
+  EXPECT_EQ(machine.text.cursorColumn(), 1);
+  EXPECT_EQ(machine.text.cursorRow(), 2);
   EXPECT_FALSE(host.firstWaitMs);
 }
 
@@ -287,7 +289,7 @@ TEST_P(ProgramFileOpenTest, OpenRefusedEndsWithTheSystemsNumber) {
   EXPECT_EQ(status, GetParam().status);
   EXPECT_EQ(row(1), expected);
   EXPECT_EQ(row(2), "");
-  EXPECT_EQ(machine.textFont, pc::builtinFont8x16());
+  EXPECT_EQ(machine.textFont(), pc::builtinFont8x16());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProgramFileOpenTest,
@@ -324,9 +326,9 @@ TEST_F(MainSequenceTest, CtrlBreakAtThePromptsKeyReadStopsWith255) {
   // "^C" and a line end follow the prompt at the cursor; the line end scrolls the screen.
   EXPECT_EQ(row(24), std::string(kPrompt) + "^C");
   EXPECT_EQ(row(25), "");
-  EXPECT_EQ(machine.text.cursorColumn, 1);
-  EXPECT_EQ(machine.text.cursorRow, 25);
-  EXPECT_TRUE(machine.cursorShape.hidden());
+  EXPECT_EQ(machine.text.cursorColumn(), 1);
+  EXPECT_EQ(machine.text.cursorRow(), 25);
+  EXPECT_TRUE(machine.cursorShape().hidden());
 }
 
 TEST_F(MainSequenceTest, CtrlBreakDuringAWaitActsAtTheNextCharacterOutput) {
@@ -336,7 +338,7 @@ TEST_F(MainSequenceTest, CtrlBreakDuringAWaitActsAtTheNextCharacterOutput) {
 
   EXPECT_EQ(runPlayer(), 255);
   EXPECT_EQ(row(1), "a^C");
-  EXPECT_EQ(machine.text.cursorRow, 2);
+  EXPECT_EQ(machine.text.cursorRow(), 2);
   EXPECT_TRUE(machine.keyboard.empty());
   EXPECT_EQ(host.tones.size(), 1u);
 }
@@ -347,7 +349,7 @@ TEST_F(MainSequenceTest, CtrlBreakLeavesTheStoredFontLoaded) {
 
   EXPECT_EQ(runPlayer(), 255);
   EXPECT_TRUE(std::equal(player::kFontTable.begin(), player::kFontTable.end(),
-                         machine.textFont.rows.begin()));
+                         machine.textFont().rows.begin()));
 }
 
 }  // namespace

@@ -24,17 +24,13 @@ class PlatformTest : public ::testing::Test {
     for (int row = 1; row <= 25; ++row) {
       const std::string text = "row " + std::to_string(row);
       for (std::size_t i = 0; i < text.size(); ++i) {
-        machine.text.at(static_cast<int>(i) + 1, row).character =
-            static_cast<std::uint8_t>(text[i]);
+        machine.text.put(static_cast<int>(i) + 1, row, {static_cast<std::uint8_t>(text[i]), 0x07});
       }
     }
     machine.text.currentAttribute = 0x1E;
   }
 
-  void placeCursor(int column, int row) {
-    machine.text.cursorColumn = column;
-    machine.text.cursorRow = row;
-  }
+  void placeCursor(int column, int row) { machine.text.setCursor(column, row); }
   std::string row(int number) const { return rowText(machine.text, number); }
 
   pc::Machine machine;
@@ -58,8 +54,8 @@ TEST_P(ConsoleTest, MovesTheCursorAndChangesTheseRows) {
   const ConsoleCase& edit = GetParam();
   placeCursor(edit.column, edit.row);
   edit.action();
-  EXPECT_EQ(machine.text.cursorColumn, edit.columnAfter);
-  EXPECT_EQ(machine.text.cursorRow, edit.rowAfter);
+  EXPECT_EQ(machine.text.cursorColumn(), edit.columnAfter);
+  EXPECT_EQ(machine.text.cursorRow(), edit.rowAfter);
   for (const auto& [number, text] : edit.rowsAfter)
     EXPECT_EQ(row(number), text) << "row " << number;
 }
@@ -164,24 +160,24 @@ TEST_F(PlatformTest, ColourSetters) {
 
 TEST_F(PlatformTest, CellAccessChangesOneByteOnly) {
   placeCursor(4, 4);
-  machine.text.at(10, 3) = {'a', 0x21};
+  machine.text.put(10, 3, {'a', 0x21});
   player::setCellCharacter(10, 3, 'b');
   EXPECT_EQ(machine.text.at(10, 3), (pc::Cell{'b', 0x21}));
   player::setCellAttribute(10, 3, 0x42);
   EXPECT_EQ(player::cellCharacter(10, 3), 'b');
   EXPECT_EQ(player::cellAttribute(10, 3), 0x42);
-  EXPECT_EQ(machine.text.cursorColumn, 4);
+  EXPECT_EQ(machine.text.cursorColumn(), 4);
   EXPECT_EQ(machine.text.currentAttribute, 0x1E);
 }
 
 TEST_F(PlatformTest, ConsoleStartUpTakesTheAttributeUnderTheCursorWithoutBlink) {
   machine.setGraphicMode();
-  machine.text.at(1, 1).attribute = 0xDB;
+  machine.text.put(1, 1, {machine.text.at(1, 1).character, 0xDB});
   player::startConsole();
-  EXPECT_EQ(machine.mode, pc::VideoMode::text);
+  EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   EXPECT_EQ(machine.text.currentAttribute, 0x07);  // the mode switch left a fresh screen
 
-  machine.text.at(1, 1).attribute = 0xDB;
+  machine.text.put(1, 1, {machine.text.at(1, 1).character, 0xDB});
   player::startConsole();
   EXPECT_EQ(machine.text.currentAttribute, 0x5B);
 }
@@ -218,8 +214,8 @@ TEST_F(PlatformTest, CtrlBreakAtAKeyReadEmptiesTheKeyboardAndStops) {
   host.scriptBreak();
   EXPECT_EQ(statusOf([] { player::readKey(); }), 255);
   EXPECT_EQ(row(3), "row ^C");
-  EXPECT_EQ(machine.text.cursorColumn, 1);
-  EXPECT_EQ(machine.text.cursorRow, 4);
+  EXPECT_EQ(machine.text.cursorColumn(), 1);
+  EXPECT_EQ(machine.text.cursorRow(), 4);
   EXPECT_TRUE(machine.keyboard.empty());
 }
 
@@ -258,39 +254,41 @@ TEST_F(PlatformTest, DelayOfZeroReturnsAtOnce) {
 
 TEST_F(PlatformTest, CursorLinesAreKeptAsGiven) {
   player::videoSetCursorLines(7, 5);
-  EXPECT_EQ(machine.cursorShape, (pc::CursorShape{7, 5}));
+  EXPECT_EQ(machine.cursorShape(), (pc::CursorShape{7, 5}));
   player::videoSetCursorLines(32, 0);
-  EXPECT_TRUE(machine.cursorShape.hidden());
+  EXPECT_TRUE(machine.cursorShape().hidden());
 }
 
 TEST_F(PlatformTest, LoadedGlyphsReplaceTheirCodesOnly) {
-  const pc::Font builtin = machine.textFont;
+  const pc::Font builtin = machine.textFont();
   std::array<std::uint8_t, 3 * 16> glyphs{};
   for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i] = static_cast<std::uint8_t>(i + 1);
   player::videoLoadFont(glyphs.data(), 65, 3, 16, 0);
 
-  EXPECT_EQ(machine.textFont.height, 16);
+  EXPECT_EQ(machine.textFont().height, 16);
   for (int code = 0; code < 256; ++code) {
     for (int line = 0; line < 16; ++line) {
       const std::uint8_t expected = code >= 65 && code < 68
                                         ? glyphs[(code - 65) * 16 + line]
                                         : builtin.glyph(static_cast<std::uint8_t>(code))[line];
-      ASSERT_EQ(machine.textFont.glyph(static_cast<std::uint8_t>(code))[line], expected)
+      ASSERT_EQ(machine.textFont().glyph(static_cast<std::uint8_t>(code))[line], expected)
           << "code " << code << " line " << line;
     }
   }
 }
 
 TEST_F(PlatformTest, TextModeResetsTheScreenFontAndCursor) {
-  machine.textFont.rows.fill(0xAA);
-  machine.cursorShape = {32, 0};
+  pc::Font scrambled = machine.textFont();
+  scrambled.rows.fill(0xAA);
+  machine.setTextFont(scrambled);
+  machine.setCursorShape({32, 0});
   placeCursor(9, 9);
   player::videoSetTextMode(3);
-  EXPECT_EQ(machine.textFont, pc::builtinFont8x16());
-  EXPECT_EQ(machine.cursorShape, pc::kDefaultCursor);
+  EXPECT_EQ(machine.textFont(), pc::builtinFont8x16());
+  EXPECT_EQ(machine.cursorShape(), pc::kDefaultCursor);
   EXPECT_EQ(row(1), "");
-  EXPECT_EQ(machine.text.cursorColumn, 1);
-  EXPECT_EQ(machine.text.cursorRow, 1);
+  EXPECT_EQ(machine.text.cursorColumn(), 1);
+  EXPECT_EQ(machine.text.cursorRow(), 1);
 }
 
 }  // namespace

@@ -51,11 +51,11 @@ std::string rowText(const pc::TextScreen& screen, int row) {
 }
 
 void WatchingHost::pollInput(int waitMs) {
-  if (waitMs > 0 && machine_.keyboard.empty() && !firstWaitMs) {
+  if (waitMs != 0 && machine_.keyboard.empty() && !firstWaitMs) {
     firstWaitMs = nowMs();
     screenAtFirstWait = machine_.text;
-    cursorAtFirstWait = machine_.cursorShape;
-    fontAtFirstWait = machine_.textFont;
+    cursorAtFirstWait = machine_.cursorShape();
+    fontAtFirstWait = machine_.textFont();
   }
   HeadlessHost::pollInput(waitMs);
 }

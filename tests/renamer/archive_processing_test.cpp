@@ -40,8 +40,8 @@ class ArchiveProcessing : public RenamerTest {
     setScreenMode(ScreenMode::graphic);
     nameListFile = openForReading(kNameListReadName);
     // The log as it stood just before the screen was cleared for the banner.
-    host.whenDisplayChanged = [this] {
-      if (machine.mode != pc::VideoMode::text) return;
+    host.onDamage = [this] {
+      if (machine.mode() != pc::VideoMode::text) return;
       for (int row = 1; row <= 24; ++row) {
         if (trimmedRow(machine.text, row) == kProcessing) {
           log = machine.text;
@@ -75,7 +75,7 @@ class ArchiveProcessing : public RenamerTest {
 
   void expectBanner() const {
     const pc::TextScreen& text = machine.text;
-    EXPECT_EQ(machine.mode, pc::VideoMode::text);
+    EXPECT_EQ(machine.mode(), pc::VideoMode::text);
     for (int row : {1, 2, 10, 22, 24, 25}) EXPECT_EQ(trimmedRow(text, row), "") << "row " << row;
     const std::string banner = trimmedRow(text, 23);
     EXPECT_EQ(banner.size(), 75u) << banner;
@@ -84,8 +84,8 @@ class ArchiveProcessing : public RenamerTest {
       EXPECT_EQ(text.at(column, 23).attribute, pc::makeAttribute(14, 0, true))
           << "column " << column;
     }
-    EXPECT_EQ(text.cursorRow, 24);
-    EXPECT_EQ(text.cursorColumn, 1);
+    EXPECT_EQ(text.cursorRow(), 24);
+    EXPECT_EQ(text.cursorColumn(), 1);
   }
 
   std::optional<pc::TextScreen> log;

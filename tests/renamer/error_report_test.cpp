@@ -30,7 +30,7 @@ class ErrorReport : public RenamerTest, public ::testing::WithParamInterface<Err
   // Whether the message is on the screen in use, anywhere.
   bool messageShown(const std::string& message) const {
     for (int row = 1; row <= 25; ++row) {
-      const std::string shown = machine.mode == pc::VideoMode::graphic
+      const std::string shown = machine.mode() == pc::VideoMode::graphic
                                     ? testing_support::graphicText(machine.graphic, row)
                                     : testing_support::rowText(machine.text, row);
       if (shown.find(message) != std::string::npos) return true;
@@ -56,7 +56,7 @@ TEST_P(ErrorReport, ShowsTheMessageWaitsForAKeyAndEndsWithStatus1) {
   EXPECT_EQ(exitStatusOf(c.failingCall), 1);
   EXPECT_TRUE(shownWhileWaiting) << "\"" << c.message << "\" not on the screen during the wait";
   EXPECT_GE(host.nowMs(), kAnswerMs) << "ended before the key typed after the message";
-  EXPECT_EQ(machine.mode, pc::VideoMode::text);
+  EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   // The end closed every file: an open file would still take a line.
   host.scriptKey(' ', kAnswerMs + 1000);
   EXPECT_EQ(exitStatusOf([&] { writeLine(open, "still open"); }), 1);
@@ -110,7 +110,7 @@ TEST_F(ErrorReport, ProgramEndFromTheGraphicScreenGoesBackToAClearedTextScreen) 
   printText("old");
   setScreenMode(ScreenMode::graphic);
   EXPECT_EQ(exitStatusOf([] { endProgram(); }), 0);
-  EXPECT_EQ(machine.mode, pc::VideoMode::text);
+  EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(testing_support::trimmedRow(machine.text, row), "");
 }
 

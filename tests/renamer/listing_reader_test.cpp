@@ -54,13 +54,14 @@ TEST_P(ListingReader, WritesEachEntrysNameAndShowsItAtRow6Column32) {
   writeFile("qambit.seq", c.listing);
   if (!c.earlierNameList.empty()) writeFile("QAMBIT2.SEQ", c.earlierNameList);
   std::vector<std::string> shown;
-  host.whenDisplayChanged = [&] {
+  host.onDamage = [&] {
+    if (machine.graphic.cursorRow() != 7) return;  // the name's line is not yet ended
     const std::string now = graphicText(machine.graphic, 6, 32);
     if (!now.empty() && (shown.empty() || shown.back() != now)) shown.push_back(now);
   };
 
   readListing();
-  host.whenDisplayChanged = nullptr;
+  host.onDamage = nullptr;
   closeAllFiles();
 
   const std::vector<std::string> names = directoryNames();
@@ -68,7 +69,7 @@ TEST_P(ListingReader, WritesEachEntrysNameAndShowsItAtRow6Column32) {
   EXPECT_EQ(readFile(names[0] == "qambit.seq" ? names[1] : names[0]), c.nameList);
   EXPECT_EQ(shown, c.shown);
   // Names are drawn in yellow on the header panel's cyan; nothing else is drawn.
-  EXPECT_EQ(machine.graphic.palette[0], 3);
+  EXPECT_EQ(machine.graphic.palette()[0], 3);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const auto& cell = machine.graphic.textCell(column, row);

@@ -27,14 +27,14 @@ class MainSequence : public RenamerTest {
   void SetUp() override {
     RenamerTest::SetUp();
     // The text screen as it stood when the stage ahead of the graphic screen left it.
-    host.whenDisplayChanged = [this] {
-      if (machine.mode == pc::VideoMode::graphic && !textBeforeGraphic) {
+    host.onDamage = [this] {
+      if (machine.mode() == pc::VideoMode::graphic && !textBeforeGraphic) {
         textBeforeGraphic = machine.text;
       }
     };
     host.whenPolled = [this] {
       if (!titleScreen) titleScreen = machine.text;
-      if (machine.mode == pc::VideoMode::graphic) confirmationWaited = true;
+      if (machine.mode() == pc::VideoMode::graphic) confirmationWaited = true;
     };
   }
 
@@ -100,7 +100,7 @@ TEST_F(ArchiveDirectory, StopLeavesTheWorkFilesAndTouchesNoArchive) {
   expectArchivesUntouched();
   EXPECT_EQ(readFile("qambit2.seq"), "EMPTY\r\nGAMES\r\ntools\r\n");
   EXPECT_NE(readFile("qambit.seq").find("file(s)"), std::string::npos);
-  EXPECT_EQ(machine.mode, pc::VideoMode::text);
+  EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(trimmedRow(machine.text, row), "") << row;
 }
 
@@ -113,7 +113,7 @@ TEST_F(ArchiveDirectory, ProceedMakesTheDescriptionsAndRemovesTheWorkFiles) {
   EXPECT_EQ(readFile("GAMES.DIZ"), fixtureDescription("lh5-l1"));
   EXPECT_EQ(readFile("tools.DIZ"), fixtureDescription("lh6-l2"));
   expectArchivesUntouched();
-  EXPECT_EQ(machine.mode, pc::VideoMode::text);
+  EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   EXPECT_TRUE(trimmedRow(machine.text, 23).starts_with("Quenmark 94' (555) 010-0199.  "));
 }
 
@@ -148,7 +148,7 @@ TEST_P(TitleKey, EndsTheTitleWaitAndOnlyThat) {
   if (!c.inBufferAtStart && !c.extended) host.scriptKey(c.code, 3000);
   host.scriptKey('N', kAnswerMs);
   std::optional<std::uint64_t> titleLeftMs;
-  host.whenDisplayChanged = [&] {
+  host.onDamage = [&] {
     if (!titleLeftMs && trimmedRow(machine.text, 3).find("Loading") != std::string::npos) {
       titleLeftMs = host.nowMs();
     }

@@ -16,17 +16,13 @@
 
 namespace renamer::testing_support {
 
-// The headless host with two more places to look from: every display change and every poll
-// for input, before the poll takes what is due.
+// The headless host with one more place to look from: every poll for input, before the poll
+// takes what is due.
 class WatchingHost : public pc::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
-  std::function<void()> whenDisplayChanged;
   std::function<void()> whenPolled;
 
-  void displayChanged() override {
-    if (whenDisplayChanged) whenDisplayChanged();
-  }
   void pollInput(int waitMs) override {
     if (whenPolled) whenPolled();
     HeadlessHost::pollInput(waitMs);

@@ -34,8 +34,8 @@ TEST_F(ScreenServices, PrintLineScrollsRows1To24AndLeavesRow25) {
   }
   EXPECT_EQ(trimmedRow(text(), 24), "");
   EXPECT_EQ(trimmedRow(text(), 25), "STATUS ROW");
-  EXPECT_EQ(text().cursorRow, 24);
-  EXPECT_EQ(text().cursorColumn, 1);
+  EXPECT_EQ(text().cursorRow(), 24);
+  EXPECT_EQ(text().cursorColumn(), 1);
 }
 
 TEST_F(ScreenServices, ScrollingOnTheGraphicScreenMovesTextRowsToo) {
@@ -139,13 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ScreenServices, GraphicColoursSetTheTextAttributeAndTheBackgroundColourValue) {
   setScreenMode(ScreenMode::graphic);
   setColours(14, 3);
-  EXPECT_EQ(machine.graphic.palette[0], 3);
+  EXPECT_EQ(machine.graphic.palette()[0], 3);
   moveCursor(2, 2);
   printText("\xDB");  // the full block: every pixel of the cell in the text attribute
   EXPECT_EQ(machine.graphic.pixel(8, 14), 14);
   EXPECT_EQ(machine.graphic.pixel(15, 27), 14);
   setColours(std::nullopt, 63);
-  EXPECT_EQ(machine.graphic.palette[0], 63);
+  EXPECT_EQ(machine.graphic.palette()[0], 63);
   printText("\xDB");
   EXPECT_EQ(machine.graphic.pixel(16, 14), 14);
 }
@@ -170,8 +170,8 @@ TEST_F(ScreenServices, CommandOutputGoesOnTheScreenFromTheCursor) {
   moveCursor(5, 3);
   runCommand("del NOTHERE.TXT");
   EXPECT_EQ(trimmedRow(text(), 5), "  File not found");
-  EXPECT_EQ(text().cursorRow, 6);
-  EXPECT_EQ(text().cursorColumn, 1);
+  EXPECT_EQ(text().cursorRow(), 6);
+  EXPECT_EQ(text().cursorColumn(), 1);
 
   writeFile("ONE.TXT", "1");
   moveCursor(24, 1);

@@ -50,7 +50,7 @@ std::filesystem::path scratchFile(const char* name) {
 TEST(ScreenPicture, GraphicScreenIsWrittenInThePalettesColours) {
   pc::Machine machine;
   machine.setGraphicMode();
-  machine.graphic.palette[5] = 42;  // weak red, strong green, weak blue
+  machine.graphic.setPaletteEntry(5, 42);  // weak red, strong green, weak blue
   machine.graphic.setPixel(123, 45, 5);
   const std::filesystem::path path = scratchFile("graphic-screen.png");
   picture::writeScreenPicture(machine, path.string());
@@ -69,8 +69,8 @@ TEST(ScreenPicture, TextScreenIsDrawnInTheFontInForceWithBlinkShownSteady) {
   // A loaded font whose 'A' is a single pixel at its top left.
   pc::Font font;
   font.rows['A' * 16] = 0x80;
-  machine.textFont = font;
-  machine.text.at(3, 2) = {'A', pc::makeAttribute(14, 1, true)};
+  machine.setTextFont(font);
+  machine.text.put(3, 2, {'A', pc::makeAttribute(14, 1, true)});
 
   const picture::ScreenImage image = picture::screenPixels(machine);
   ASSERT_EQ(image.width, 640);

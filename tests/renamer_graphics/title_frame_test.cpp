@@ -60,8 +60,8 @@ TEST_F(TitleFrameTest, HeadingAndLabelArePaintedBlackOnCyan) {
 
 TEST_F(TitleFrameTest, AttributesShowTheirColours) {
   drawTitleFrame();
-  EXPECT_EQ(machine_.graphic.palette[kBlack], 0);
-  EXPECT_EQ(machine_.graphic.palette[kTextBackground], 3);
+  EXPECT_EQ(machine_.graphic.palette()[kBlack], 0);
+  EXPECT_EQ(machine_.graphic.palette()[kTextBackground], 3);
 
   const picture::ScreenImage image = picture::screenPixels(machine_);
   const pc::Rgb cyan{0x00, 0xAA, 0xAA};

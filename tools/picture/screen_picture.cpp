@@ -19,7 +19,7 @@ ScreenImage graphicPixels(const pc::GraphicScreen& screen) {
   image.pixels.reserve(static_cast<std::size_t>(image.width) * image.height);
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
-      image.pixels.push_back(pc::colourValue(screen.palette[screen.pixel(x, y) & 15]));
+      image.pixels.push_back(pc::colourValue(screen.palette()[screen.pixel(x, y) & 15]));
     }
   }
   return image;
@@ -52,8 +52,8 @@ ScreenImage textPixels(const pc::TextScreen& screen, const pc::Font& font) {
 }  // namespace
 
 ScreenImage screenPixels(const pc::Machine& machine) {
-  if (machine.mode == pc::VideoMode::graphic) return graphicPixels(machine.graphic);
-  return textPixels(machine.text, machine.textFont);
+  if (machine.mode() == pc::VideoMode::graphic) return graphicPixels(machine.graphic);
+  return textPixels(machine.text, machine.textFont());
 }
 
 void writeScreenPicture(const pc::Machine& machine, const std::string& path) {

@@ -10,6 +10,22 @@ constexpr std::uint64_t kIdleLimitMs = 10ull * 60 * 1000;
 
 }  // namespace
 
+HeadlessHost::HeadlessHost(Machine& machine) : machine_(machine) {
+  machine_.setDamageListener(this);
+}
+
+HeadlessHost::~HeadlessHost() {
+  machine_.setDamageListener(nullptr);
+}
+
+void HeadlessHost::damaged() {
+  if (onDamage) onDamage();
+}
+
+void HeadlessHost::aboutToWipe() {
+  if (onWipe) onWipe();
+}
+
 void HeadlessHost::scriptKey(std::uint8_t code, std::uint64_t atMs) {
   script_.push_back({atMs, Scripted::Kind::key, code});
 }
@@ -48,11 +64,18 @@ void HeadlessHost::presentFrame() {
 
 void HeadlessHost::pollInput(int waitMs) {
   deliverDue();
-  if (!machine_.keyboard.empty() || breakNoted_ || waitMs <= 0) return;
+  if (!machine_.keyboard.empty() || breakNoted_ || (waitMs <= 0 && waitMs != kUntilInput)) return;
   if (onWait) {
     onWait();
     deliverDue();
     if (!machine_.keyboard.empty() || breakNoted_) return;
+  }
+  if (waitMs == kUntilInput) {
+    // Nothing else can happen: the clock moves on to the next scripted input.
+    if (script_.empty()) throw InputExhausted();
+    nowMs_ = std::max(nowMs_, script_.front().atMs);
+    deliverDue();
+    return;
   }
   if (script_.empty()) {
     idleMs_ += static_cast<std::uint64_t>(waitMs);

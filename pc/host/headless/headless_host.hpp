@@ -25,9 +25,12 @@ struct InputExhausted : std::runtime_error {
   InputExhausted() : std::runtime_error("waiting for a key, but no more keys are scripted") {}
 };
 
-class HeadlessHost : public Host {
+class HeadlessHost : public Host, private DamageListener {
  public:
-  explicit HeadlessHost(Machine& machine) : machine_(machine) {}
+  explicit HeadlessHost(Machine& machine);
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   // Keys reach the keyboard buffer once the virtual clock reaches atMs.
   void scriptKey(std::uint8_t code, std::uint64_t atMs = 0);
@@ -39,8 +42,11 @@ class HeadlessHost : public Host {
   // what the program waits on. It may script keys or push them into the keyboard buffer; those
   // that are due are taken by the same poll.
   std::function<void()> onWait;
+  // Called after every operation that changed the display, and before an operation wipes a
+  // whole screen (the screen as it stood before the clear).
+  std::function<void()> onDamage;
+  std::function<void()> onWipe;
 
-  void displayChanged() override {}
   void presentFrame() override;
   void pollInput(int waitMs) override;
   void delayMs(unsigned milliseconds) override;
@@ -61,6 +67,8 @@ class HeadlessHost : public Host {
     std::uint8_t code;
   };
   void deliverDue();
+  void damaged() override;
+  void aboutToWipe() override;
 
   Machine& machine_;
   std::deque<Scripted> script_;

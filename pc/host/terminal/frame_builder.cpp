@@ -9,16 +9,14 @@ namespace {
 
 constexpr char32_t kUpperHalfBlock = U'\u2580';
 
-void buildText(const TextScreen& text, CursorShape shape, TerminalFrame& frame) {
-  for (int row = 1; row <= TerminalFrame::kRows; ++row) {
-    for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
-      const Cell& cell = text.at(column, row);
-      frame.at(column, row) =
-          TerminalCell{cp437ToUnicode(cell.character), textColour(cell.attribute & 15),
-                       textColour((cell.attribute >> 4) & 7), (cell.attribute & kBlinkBit) != 0};
-    }
-  }
-  frame.cursor = CursorView{cursorStyleFor(shape), text.cursorColumn, text.cursorRow};
+TerminalCell textCell(const TextScreen& text, int column, int row) {
+  const Cell& cell = text.at(column, row);
+  return TerminalCell{cp437ToUnicode(cell.character), textColour(cell.attribute & 15),
+                      textColour((cell.attribute >> 4) & 7), (cell.attribute & kBlinkBit) != 0};
+}
+
+CursorView textCursor(const TextScreen& text, CursorShape shape) {
+  return CursorView{cursorStyleFor(shape), text.cursorColumn(), text.cursorRow()};
 }
 
 TerminalCell pixelCell(const GraphicScreen& graphic, int column, int row) {
@@ -29,27 +27,57 @@ TerminalCell pixelCell(const GraphicScreen& graphic, int column, int row) {
       pixels[y * kCellWidth + x] = graphic.pixel(left + x, top + y);
   }
   const HalfBlockAttributes halves = chooseHalfBlocks(pixels);
-  const Rgb upper = colourValue(graphic.palette[halves.upper]);
-  const Rgb lower = colourValue(graphic.palette[halves.lower]);
+  const Rgb upper = colourValue(graphic.palette()[halves.upper]);
+  const Rgb lower = colourValue(graphic.palette()[halves.lower]);
   if (upper == lower) return TerminalCell{U' ', upper, lower, false};
   return TerminalCell{kUpperHalfBlock, upper, lower, false};
 }
 
-void buildGraphic(const GraphicScreen& graphic, TerminalFrame& frame) {
-  for (int row = 1; row <= TerminalFrame::kRows; ++row) {
-    for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
-      const GraphicScreen::TextCell& text = graphic.textCell(column, row);
-      if (text.intact) {
-        frame.at(column, row) = TerminalCell{cp437ToUnicode(text.character),
-                                             colourValue(graphic.palette[text.attribute & 15]),
-                                             colourValue(graphic.palette[0]), false};
-      } else {
-        frame.at(column, row) = pixelCell(graphic, column, row);
+TerminalCell graphicCell(const GraphicScreen& graphic, int column, int row) {
+  const GraphicScreen::TextCell& text = graphic.textCell(column, row);
+  if (!text.intact) return pixelCell(graphic, column, row);
+  return TerminalCell{cp437ToUnicode(text.character),
+                      colourValue(graphic.palette()[text.attribute & 15]),
+                      colourValue(graphic.palette()[0]), false};
+}
+
+// The PC shows no cursor on its graphic screen.
+CursorView graphicCursor(const GraphicScreen& graphic) {
+  return CursorView{CursorStyle::hidden, graphic.cursorColumn(), graphic.cursorRow()};
+}
+
+void applyTextDamage(const Machine& machine, const Damage& damage, TerminalFrame& frame) {
+  const TextDamage& text = damage.text;
+  if (text.cells.any()) {
+    for (int row = 1; row <= TerminalFrame::kRows; ++row) {
+      for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
+        if (text.cells.test(cellIndex(column, row))) {
+          frame.at(column, row) = textCell(machine.text, column, row);
+        }
       }
     }
   }
-  // The PC shows no cursor on its graphic screen.
-  frame.cursor = CursorView{CursorStyle::hidden, graphic.cursorColumn, graphic.cursorRow};
+  if (text.cursor || damage.cursorShape) {
+    frame.cursor = textCursor(machine.text, machine.cursorShape());
+  }
+}
+
+void applyGraphicDamage(const Machine& machine, const Damage& damage, TerminalFrame& frame) {
+  const GraphicDamage& graphic = damage.graphic;
+  PixelRect cells = graphic.pixels;
+  if (graphic.palette) cells = PixelRect{0, 0, GraphicScreen::kWidth, GraphicScreen::kHeight};
+  if (!cells.empty()) {
+    const int firstRow = cells.top / kCellHeight + 1,
+              lastRow = (cells.bottom - 1) / kCellHeight + 1;
+    const int firstColumn = cells.left / kCellWidth + 1;
+    const int lastColumn = (cells.right - 1) / kCellWidth + 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+      for (int column = firstColumn; column <= lastColumn; ++column) {
+        frame.at(column, row) = graphicCell(machine.graphic, column, row);
+      }
+    }
+  }
+  if (graphic.cursor) frame.cursor = graphicCursor(machine.graphic);
 }
 
 }  // namespace
@@ -62,12 +90,27 @@ CursorStyle cursorStyleFor(CursorShape shape) {
 
 TerminalFrame buildFrame(const Machine& machine) {
   TerminalFrame frame;
-  if (machine.mode == VideoMode::graphic) {
-    buildGraphic(machine.graphic, frame);
-  } else {
-    buildText(machine.text, machine.cursorShape, frame);
+  for (int row = 1; row <= TerminalFrame::kRows; ++row) {
+    for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
+      frame.at(column, row) = machine.mode() == VideoMode::graphic
+                                  ? graphicCell(machine.graphic, column, row)
+                                  : textCell(machine.text, column, row);
+    }
   }
+  frame.cursor = machine.mode() == VideoMode::graphic
+                     ? graphicCursor(machine.graphic)
+                     : textCursor(machine.text, machine.cursorShape());
   return frame;
+}
+
+void applyDamage(const Machine& machine, const Damage& damage, TerminalFrame& frame) {
+  if (damage.mode) {
+    frame = buildFrame(machine);
+  } else if (machine.mode() == VideoMode::graphic) {
+    applyGraphicDamage(machine, damage, frame);
+  } else {
+    applyTextDamage(machine, damage, frame);
+  }
 }
 
 }  // namespace pc::terminal

@@ -8,6 +8,9 @@
 namespace pc::terminal {
 
 TerminalFrame buildFrame(const Machine& machine);
+// Brings a frame that showed the machine as it stood before `damage` up to date, rebuilding
+// only the cells the damage reaches.
+void applyDamage(const Machine& machine, const Damage& damage, TerminalFrame& frame);
 
 // The terminal cursor for the PC's cursor shape: hidden when the start line has bit 5 set, an
 // underline for the normal two-line cursor at the bottom of the cell, a block for any other

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,13 +28,18 @@ namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
 // About 60 frames a second.
 constexpr std::int64_t kFrameIntervalNs = 16 * kNsPerMs;
-// A wait shows the display even when no change was announced, at most this often, so a change
-// made without displayChanged() is not left unseen.
-constexpr std::int64_t kRefreshIntervalNs = 100 * kNsPerMs;
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 }  // namespace
 
-class TerminalHost::Parts {
+// Frames: a wait (a poll that finds no key, a delay, the end) presents what the damage record
+// holds at once. Otherwise a frame goes out at most once a frame interval: when the program
+// calls the host between its operations (a Ctrl+Break check, a key check, a tone), or, in a
+// long run of operations without such a call, once the oldest damage not yet shown is a frame
+// interval old; so one step of the program (a character and the cursor moved past it) is
+// rarely split over two frames. A screen about to be wiped is presented first as it stands,
+// and that frame then stays for a frame interval at least.
+class TerminalHost::Parts : private DamageListener {
  public:
   Parts(Machine& machine, CtrlC ctrlC)
       : session_(ctrlC),
@@ -42,28 +49,27 @@ class TerminalHost::Parts {
         writer_(profile_.colourDepth, session_.size().columns, session_.size().rows,
                 profile_.characters),
         decoder_(ctrlC, profile_.characters),
-        startNs_(terminal::monotonicNs()) {
+        startNs_(terminal::monotonicNs()),
+        frame_(terminal::buildFrame(machine)) {
     takeKeys(typedDuringProbe_);
-    present();
+    machine_.takeDamage();
+    machine_.setDamageListener(this);
+    presentNow();
   }
 
   ~Parts() {
+    machine_.setDamageListener(nullptr);
     try {
-      present();
+      if (pending()) presentWhenAllowed();
     } catch (...) {
       // Out of memory at the very end: the terminal is handed back all the same.
     }
   }
 
-  void displayChanged() {
-    changed_ = true;
-    if (frameDue(terminal::monotonicNs())) present();
-  }
-
   void presentFrame() {
     takeNotes();
-    waitUntil(lastFrameNs_ + kFrameIntervalNs, false);
-    present();
+    wait(std::max(lastFrameNs_ + kFrameIntervalNs, holdUntilNs_), false, false);
+    presentNow();
   }
 
   void pollInput(int waitMs) {
@@ -71,21 +77,22 @@ class TerminalHost::Parts {
     readInput();
     const std::int64_t nowNs = terminal::monotonicNs();
     if (!machine_.keyboard.empty() || ctrlBreak_) {
-      if (changed_ && frameDue(nowNs)) present();
+      presentIfDue();
       return;
     }
-    if (changed_ || nowNs - lastFrameNs_ >= kRefreshIntervalNs) present();
-    if (waitMs > 0) waitUntil(nowNs + waitMs * kNsPerMs, true);
+    const std::int64_t deadlineNs = waitMs == kUntilInput ? kNever : nowNs + waitMs * kNsPerMs;
+    wait(deadlineNs, true, true);
   }
 
   void delayMs(unsigned milliseconds) {
+    takeNotes();
+    const std::int64_t nowNs = terminal::monotonicNs();
     if (milliseconds == 0) {
-      if (changed_ && frameDue(terminal::monotonicNs())) present();
+      presentIfDue();
       return;
     }
-    if (changed_) present();
     const std::int64_t delayNs = static_cast<std::int64_t>(milliseconds) * kNsPerMs;
-    waitUntil(pace_.nextDeadline(terminal::monotonicNs(), delayNs), false);
+    wait(pace_.nextDeadline(nowNs, delayNs), false, true);
   }
 
   std::uint64_t nowMs() const {
@@ -93,6 +100,7 @@ class TerminalHost::Parts {
   }
 
   void toneOn(unsigned frequencyHz) {
+    presentIfDue();
     if (toneSounding_) toneOff();
     toneOutput_.prepare();
     toneSounding_ = true;
@@ -101,6 +109,7 @@ class TerminalHost::Parts {
   }
 
   void toneOff() {
+    presentIfDue();
     if (!toneSounding_) return;
     toneSounding_ = false;
     const std::int64_t nowNs = terminal::monotonicNs();
@@ -111,26 +120,64 @@ class TerminalHost::Parts {
     toneEndNs_ = nowNs;
   }
 
-  void bell() { session_.write("\a"); }
+  void bell() {
+    presentIfDue();
+    session_.write("\a");
+  }
 
   bool takeBreak() {
     takeNotes();
+    presentIfDue();
     return std::exchange(ctrlBreak_, false);
   }
 
  private:
-  bool frameDue(std::int64_t nowNs) const { return nowNs - lastFrameNs_ >= kFrameIntervalNs; }
+  void damaged() override {
+    // What a wipe leaves, until something is drawn on it, need not be presented before the
+    // next wipe: there is nothing on it to be seen.
+    wipeOnlyPending_ = std::exchange(wiping_, false);
+    const std::int64_t nowNs = terminal::monotonicNs();
+    if (!pendingSinceNs_) {
+      pendingSinceNs_ = nowNs;
+    } else if (nowNs - *pendingSinceNs_ >= kFrameIntervalNs && frameDue(nowNs)) {
+      presentNow();
+    }
+  }
 
-  void present() {
-    takeNotes();
-    const terminal::TerminalFrame frame = terminal::buildFrame(machine_);
-    const std::string bytes = writer_.update(frame);
+  void aboutToWipe() override {
+    wiping_ = true;
+    if (!pending() || wipeOnlyPending_) return;
+    presentWhenAllowed();
+    holdUntilNs_ = lastFrameNs_ + kFrameIntervalNs;
+  }
+
+  bool pending() const { return redraw_ || machine_.damage().any(); }
+  void presentIfDue() {
+    if (pending() && frameDue(terminal::monotonicNs())) presentNow();
+  }
+  // A frame may replace the last one: the interval has passed, and no wiped screen's last
+  // frame is being held.
+  bool frameDue(std::int64_t nowNs) const {
+    return nowNs - lastFrameNs_ >= kFrameIntervalNs && nowNs >= holdUntilNs_;
+  }
+
+  // Brings the frame up to date from the damage record and sends what changed.
+  void presentNow() {
+    terminal::applyDamage(machine_, machine_.takeDamage(), frame_);
+    redraw_ = false;
+    wipeOnlyPending_ = false;
+    pendingSinceNs_.reset();
+    const std::string bytes = writer_.update(frame_);
     if (!bytes.empty()) {
       session_.write(bytes);
-      session_.setLastUsedRow(frame.lastUsedRow());
+      session_.setLastUsedRow(frame_.lastUsedRow());
     }
     lastFrameNs_ = terminal::monotonicNs();
-    changed_ = false;
+  }
+
+  void presentWhenAllowed() {
+    wait(holdUntilNs_, false, false);
+    presentNow();
   }
 
   // Acts on what the signal handlers noted: a resize or a resume means a full redraw.
@@ -140,7 +187,7 @@ class TerminalHost::Parts {
     if (notes.redraw) {
       const terminal::TerminalSize size = session_.size();
       writer_.invalidate(size.columns, size.rows);
-      changed_ = true;
+      redraw_ = true;
     }
   }
 
@@ -181,31 +228,39 @@ class TerminalHost::Parts {
     return !keys.empty();
   }
 
-  // Waits until the deadline without spinning, reading input and acting on signal notes
-  // meanwhile; with untilKey, returns early once a key or a Ctrl+Break has come.
-  void waitUntil(std::int64_t deadlineNs, bool untilKey) {
+  // Sleeps until the deadline (kNever: no limit), reading input and acting on signal notes
+  // meanwhile. It wakes before the deadline only where something must happen: input, a note,
+  // a lone Esc's time-out, and (with presenting) the moment a pending frame may go out. With
+  // untilKey, returns once a key or a Ctrl+Break has come.
+  void wait(std::int64_t deadlineNs, bool untilKey, bool presenting) {
     for (;;) {
-      const std::int64_t nowNs = terminal::monotonicNs();
+      std::int64_t nowNs = terminal::monotonicNs();
+      if (presenting && pending() && nowNs >= holdUntilNs_) {
+        presentNow();
+        nowNs = terminal::monotonicNs();
+      }
       if (nowNs >= deadlineNs) return;
       std::int64_t wakeNs = deadlineNs;
       if (const auto expiryMs = decoder_.expiryMs()) {
         wakeNs = std::min(wakeNs, startNs_ + static_cast<std::int64_t>(*expiryMs) * kNsPerMs);
       }
+      if (presenting && pending()) wakeNs = std::min(wakeNs, holdUntilNs_);
       const std::int64_t timeoutNs = std::max<std::int64_t>(wakeNs - nowNs, 0);
       const timespec timeout{static_cast<time_t>(timeoutNs / 1'000'000'000),
                              static_cast<long>(timeoutNs % 1'000'000'000)};
       std::array<pollfd, 2> watched{
           {{session_.noteFd(), POLLIN, 0}, {terminal::TerminalSession::kInputFd, POLLIN, 0}}};
-      if (::ppoll(watched.data(), watched.size(), &timeout, nullptr) < 0 && errno != EINTR) return;
+      const timespec* limit = wakeNs == kNever ? nullptr : &timeout;
+      if (::ppoll(watched.data(), watched.size(), limit, nullptr) < 0 && errno != EINTR) return;
 
-      if (watched[0].revents & POLLIN) {
-        takeNotes();
-        if (changed_) present();
-      }
+      if (watched[0].revents & POLLIN) takeNotes();
       if (watched[1].revents & (POLLHUP | POLLERR | POLLNVAL)) session_.endAfterHangUp();
       // Also after a time-out: a lone Esc may be due.
       const bool arrived = readInput();
-      if (untilKey && (arrived || ctrlBreak_)) return;
+      if (untilKey && (arrived || ctrlBreak_)) {
+        if (presenting) presentIfDue();
+        return;
+      }
     }
   }
 
@@ -219,8 +274,13 @@ class TerminalHost::Parts {
   terminal::ToneOutput toneOutput_;
   terminal::Pace pace_;
   std::int64_t startNs_;
+  terminal::TerminalFrame frame_;  // what the terminal is to show, kept up to date
   std::int64_t lastFrameNs_ = 0;
-  bool changed_ = true;
+  std::int64_t holdUntilNs_ = 0;  // the frame of a screen about to be wiped stays until then
+  std::optional<std::int64_t> pendingSinceNs_;  // the oldest damage not yet presented
+  bool wiping_ = false;                         // between aboutToWipe() and the wipe's damaged()
+  bool wipeOnlyPending_ = false;                // all that is pending is what a wipe left
+  bool redraw_ = false;                         // the terminal must be drawn afresh
   bool ctrlBreak_ = false;
   bool toneSounding_ = false;
   unsigned toneFrequencyHz_ = 0;
@@ -243,9 +303,6 @@ void TerminalHost::onAbruptEnd(void (*hook)()) {
   terminal::TerminalSession::setAbruptEndHook(hook);
 }
 
-void TerminalHost::displayChanged() {
-  parts_->displayChanged();
-}
 void TerminalHost::presentFrame() {
   parts_->presentFrame();
 }

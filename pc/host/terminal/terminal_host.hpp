@@ -16,9 +16,11 @@
 // (CtrlC::asKey) or a Ctrl+Break that takeBreak() reports (CtrlC::asBreak); Ctrl+Z and Ctrl+\ stay
 // signals.
 //
-// Frames: displayChanged() shows the display when a frame interval (about 16 ms) has passed
-// since the last frame; presentFrame() waits out the interval and shows it, so each call is one
-// frame seen; pollInput() and delayMs() show pending changes before they wait.
+// Frames: the host draws from the model's damage record. A change is shown when a frame
+// interval (about 16 ms) has passed since the last frame; presentFrame() waits out the interval
+// and shows it, so each call is one frame seen; pollInput() and delayMs() show pending changes
+// before they wait, and a poll that finds no key sleeps until input comes or its time is up.
+// A screen about to be cleared or switched is shown as it stands first, for a frame at least.
 
 #include <cstdint>
 #include <memory>
@@ -54,7 +56,6 @@ class TerminalHost : public Host {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  void displayChanged() override;
   void presentFrame() override;
   void pollInput(int waitMs) override;
   void delayMs(unsigned milliseconds) override;

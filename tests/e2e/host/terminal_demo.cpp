@@ -20,7 +20,7 @@ namespace {
 void print(pc::TextScreen& text, int column, int row, std::string_view characters,
            std::uint8_t attribute) {
   for (const char character : characters) {
-    text.at(column++, row) = pc::Cell{static_cast<std::uint8_t>(character), attribute};
+    text.put(column++, row, pc::Cell{static_cast<std::uint8_t>(character), attribute});
   }
 }
 
@@ -30,8 +30,7 @@ void drawText(pc::Machine& machine) {
   print(text, 1, 2, "Blink", pc::makeAttribute(4, 0, true));
   print(text, 1, 3, "\xC9\xCD\xBB \x01 \xB0", 0x07);
   print(text, 1, 10, "keys:", 0x07);
-  text.cursorColumn = 10;
-  text.cursorRow = 5;
+  text.setCursor(10, 5);
 }
 
 void drawGraphic(pc::Machine& machine) {
@@ -54,36 +53,32 @@ bool takeKey(pc::Machine& machine, pc::Host& host, std::string& log) {
   log += ' ' + std::to_string(code);
   if (code == 0 && !machine.keyboard.empty()) log += ' ' + std::to_string(machine.keyboard.take());
   if (code == 'q') return true;
-  if (code == 'i') machine.cursorShape = pc::CursorShape{7, 5};
-  if (code == 'n') machine.cursorShape = pc::kDefaultCursor;
-  if (code == 'h') machine.cursorShape = pc::CursorShape{0x20, 0};
+  if (code == 'i') machine.setCursorShape(pc::CursorShape{7, 5});
+  if (code == 'n') machine.setCursorShape(pc::kDefaultCursor);
+  if (code == 'h') machine.setCursorShape(pc::CursorShape{0x20, 0});
   if (code == 'b') host.bell();
   if (code == 'a') std::abort();
   machine.text.blank(10, 6, 80, 0x07);
   print(machine.text, 6, 10, log.substr(log.size() > 70 ? log.size() - 70 : 0), 0x07);
-  host.displayChanged();
   return false;
 }
 
 int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
   if (mode == "frames") {
     for (int frame = 0; frame < 16; ++frame) {
-      machine.text.at(1, 1).character = static_cast<std::uint8_t>(128 + frame);
+      machine.text.put(1, 1, {static_cast<std::uint8_t>(128 + frame), 0x07});
       host.presentFrame();
     }
     print(machine.text, 1, 10, "done", 0x07);
-    host.displayChanged();
-    while (machine.keyboard.empty()) host.pollInput(50);
+    while (machine.keyboard.empty()) host.pollInput(pc::kUntilInput);
     return 0;
   }
   if (mode == "graphic") {
     drawGraphic(machine);
-    host.displayChanged();
-    while (machine.keyboard.empty()) host.pollInput(50);
+    while (machine.keyboard.empty()) host.pollInput(pc::kUntilInput);
     return 0;
   }
   drawText(machine);
-  host.displayChanged();
   std::string log;
   for (;;) {
     if (host.takeBreak()) {
@@ -93,7 +88,7 @@ int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
     if (!machine.keyboard.empty()) {
       if (takeKey(machine, host, log)) return 0;
     } else {
-      host.pollInput(50);
+      host.pollInput(pc::kUntilInput);
     }
   }
 }
