@@ -197,7 +197,7 @@ TEST_F(MainSequence, CtrlCOnTheTitleStopsWith130AndTouchesNothing) {
     EXPECT_EQ(readFile("GAMES.diz"), "old description\r\n");
     EXPECT_EQ(readFile("qambit.seq"), "an earlier run's listing\r\n");
     // The title stays on the screen, as a stop leaves it.
-    EXPECT_EQ(machine.mode, pc::VideoMode::text);
+    EXPECT_EQ(machine.mode(), pc::VideoMode::text);
     EXPECT_EQ(trimmedRow(machine.text, 5), "Any Key to Continue...");
     machine.keyboard.clear();
   }
