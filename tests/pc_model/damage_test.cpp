@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Hears the model's notes as a host would.
-struct Notes : pc::DamageListener {
+struct Notes final : pc::DamageListener {
   std::string heard;
   void damaged() override { heard += 'd'; }
   void aboutToWipe() override { heard += 'W'; }

@@ -39,7 +39,7 @@ constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 // interval old; so one step of the program (a character and the cursor moved past it) is
 // rarely split over two frames. A screen about to be wiped is presented first as it stands,
 // and that frame then stays for a frame interval at least.
-class TerminalHost::Parts : private DamageListener {
+class TerminalHost::Parts final : private DamageListener {
  public:
   Parts(Machine& machine, CtrlC ctrlC)
       : session_(ctrlC),
