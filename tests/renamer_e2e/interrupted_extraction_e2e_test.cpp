@@ -97,6 +97,9 @@ TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
   session.sendSignal(GetParam().signalNumber);
   ASSERT_EQ(session.waitForExit(10s), 128 + GetParam().signalNumber) << session.standardError();
 
+  // Let the helper run again: one that was stopped before it asked to die with its parent
+  // finds the parent gone at that point and ends; any other was killed already.
+  ::kill(helper, SIGCONT);
   EXPECT_TRUE(session.waitFor([&] { return !exists(helper); }, 5s)) << "the helper is still there";
   const std::string whole = readFile(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh");
   std::ostringstream description;
