@@ -20,6 +20,7 @@ from ptyrun import PtyRun  # noqa: E402
 
 TRAILER = bytes([84, 15, 0, 0])
 PROGRAMS = ["tovake", "keyplay", "keyrec"]
+HELPER = "libexec/tovake/tovake-archiver"
 MANUALS = [f"share/man/man1/{name}.1.gz" for name in PROGRAMS]
 DOCUMENTS = [f"share/doc/tovake/{name}" for name in
              ["README.md", "recording-source.md", "copyright", "changelog.Debian.gz"]]
@@ -56,7 +57,7 @@ class Package(unittest.TestCase):
     def test_installed_tree(self):
         for name in PROGRAMS:
             self.assertEqual(self.mode(f"bin/{name}"), 0o755, name)
-        self.assertEqual(self.mode("libexec/tovake/tovake-archiver"), 0o755)
+        self.assertEqual(self.mode(HELPER), 0o755)
         for relative in MANUALS + DOCUMENTS:
             self.assertEqual(self.mode(relative), 0o644, relative)
 
@@ -69,21 +70,23 @@ class Package(unittest.TestCase):
         self.assertLess(len(installed), len(built), "the installed player was not stripped")
 
     def test_installed_programs_are_stripped_and_hardened(self):
-        for name in PROGRAMS:
-            path = os.path.join(self.prefix, "bin", name)
+        for name in [f"bin/{name}" for name in PROGRAMS] + [HELPER]:
+            path = os.path.join(self.prefix, name)
             sections = re.findall(r"\]\s+(\.\S+)", run("readelf", "-S", "-W", path))
             self.assertIn(".text", sections, name)
             leftovers = [s for s in sections
                          if s.startswith((".debug", ".zdebug", ".symtab", ".comment"))]
             self.assertEqual(leftovers, [], name)
             self.assertRegex(run("readelf", "-d", path), r"\(FLAGS\)\s+BIND_NOW", name)
-            self.assertRegex(run("nm", "-D", path), r"__\w+_chk\b", f"{name}: not fortified")
+            # The helper calls no library function that has a fortified form.
+            if name != HELPER:
+                self.assertRegex(run("nm", "-D", path), r"__\w+_chk\b", f"{name}: not fortified")
 
     def test_deb_holds_everything_with_its_modes(self):
         listing = run("dpkg-deb", "-c", self.deb)
         entries = {line.split()[-1]: line.split()[0] for line in listing.splitlines()}
-        for name in PROGRAMS:
-            self.assertEqual(entries.get(f"./usr/bin/{name}"), "-rwxr-xr-x", name)
+        for relative in [f"bin/{name}" for name in PROGRAMS] + [HELPER]:
+            self.assertEqual(entries.get(f"./usr/{relative}"), "-rwxr-xr-x", relative)
         for relative in MANUALS + DOCUMENTS:
             self.assertEqual(entries.get(f"./usr/{relative}"), "-rw-r--r--", relative)
 
