@@ -135,12 +135,20 @@ void onSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+// Nothing drawn yet: the terminal's screen is still the shell's.
+constexpr int kNothingDrawn = -1;
+
 void fillHandBack(int slot, int lastUsedRow) {
   // CAN first: it cancels an escape sequence the interrupted main flow may have left unfinished.
   // ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in force.
   std::string bytes = "\x18\x1b(B\x1b[0m\x1b[0 q\x1b[?25h";
+  // The rows the program left unused (black blanks) become the terminal's own blank rows, in
+  // its default colours, so the shell's lines that follow stand on clean rows; a screen left
+  // blank is handed back as the terminal's own cleared screen, cursor at the top.
   if (lastUsedRow > 0) {
-    bytes += "\x1b[" + std::to_string(lastUsedRow) + "H\r\n";
+    bytes += "\x1b[" + std::to_string(lastUsedRow) + "H\r\n\x1b[J";
+  } else if (lastUsedRow == 0) {
+    bytes += "\x1b[H\x1b[2J";
   } else {
     bytes += "\x1b[H";
   }
@@ -207,7 +215,7 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   raw.c_cc[VTIME] = 0;
   if (ctrlC == CtrlC::asKey) raw.c_cc[VINTR] = _POSIX_VDISABLE;
 
-  fillHandBack(0, 0);
+  fillHandBack(0, kNothingDrawn);
   shared.handBackInUse = 0;
 
   const sigset_t handled = handledSignals();

@@ -48,8 +48,9 @@ class TerminalSession {
   Notes takeNotes();
 
   TerminalSize size() const;
-  // The shell's cursor goes to the start of the row below this one (1-25) at the hand-back;
-  // 0 leaves it at the top left.
+  // The shell's cursor goes to the start of the row below this one (1-25) at the hand-back,
+  // and the rows from there down are reset to the terminal's default colours; 0 (a blank
+  // screen) hands back the terminal's own cleared screen, cursor at the top left.
   void setLastUsedRow(int row);
   // Writes to the terminal; a terminal that has gone away ends the program as a hang-up does.
   void write(std::string_view bytes);
