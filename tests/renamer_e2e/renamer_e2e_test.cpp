@@ -127,9 +127,14 @@ TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
   session.sendKeys("n");
   ASSERT_EQ(session.waitForExit(10s), 0) << session.standardError();
 
+  // Handed back as the terminal's own cleared screen, cursor at the top.
   for (int row = 1; row <= 25; ++row) {
     EXPECT_EQ(trimmed(session.rowText(row)), "") << "row " << row;
+    EXPECT_TRUE(session.cell(row, 1).defaultBackground && session.cell(row, 80).defaultBackground)
+        << "row " << row;
   }
+  EXPECT_EQ(session.screen().cursorRow(), 1);
+  EXPECT_EQ(session.screen().cursorColumn(), 1);
   EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.lzh", "NODESC.LZH", "qambit.seq",
                                      "qambit2.seq", "tools.lzh"}));
   expectArchivesUntouched();
@@ -177,6 +182,18 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   for (int row = 1; row <= 22; ++row) {
     EXPECT_EQ(trimmed(session.rowText(row)), "") << "row " << row;
   }
+  // The shell's lines after the banner stand on rows in the terminal's own colours.
+  for (int row = 24; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_TRUE(session.cell(row, column).defaultBackground) << row << "," << column;
+    }
+  }
+  // The processing log was cleared for the banner, but it reached the terminal first, with
+  // the archiver's lines.
+  const std::vector<std::string> log = {"Processing..LHA files!", "NODESC.LZH", "not in archive",
+                                        "BROKEN.LZH"};
+  const std::vector<bool> shown = e2e::everShown(session.output(), log);
+  for (std::size_t i = 0; i < log.size(); ++i) EXPECT_TRUE(shown[i]) << log[i];
   EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
       << "before: " << e2e::describeModes(session.termiosAtStart())
       << "\nafter: " << e2e::describeModes(session.termiosNow());

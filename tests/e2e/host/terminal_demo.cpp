@@ -5,6 +5,9 @@
 //   terminal_demo frames   16 frames through presentFrame (codes 128 to 143 in the top left
 //                          cell), then
 //                          "done" on row 10; any key ends it
+//   terminal_demo wipes    a line, at once a clear to blue, a line, at once a switch to the
+//                          graphic screen with a G in the top left cell; a key sets the text
+//                          mode again and ends it on a blank screen
 // In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell,
 // a aborts (a crash).
 
@@ -71,6 +74,16 @@ int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
     }
     print(machine.text, 1, 10, "done", 0x07);
     while (machine.keyboard.empty()) host.pollInput(pc::kUntilInput);
+    return 0;
+  }
+  if (mode == "wipes") {
+    print(machine.text, 1, 3, "line before the clear", 0x07);
+    machine.text.fill(0x1F);
+    print(machine.text, 1, 4, "line before the switch", 0x1F);
+    machine.setGraphicMode();
+    machine.graphic.paintCharacter(1, 1, 'G', 15, pc::builtinFont8x14());
+    while (machine.keyboard.empty()) host.pollInput(pc::kUntilInput);
+    machine.setTextMode();
     return 0;
   }
   if (mode == "graphic") {

@@ -143,6 +143,35 @@ TEST(TerminalHostEndToEnd, NormalEndHandsTheTerminalBack) {
   EXPECT_EQ(session.screen().cursorRow(), 11);
   EXPECT_EQ(session.screen().cursorColumn(), 1);
   EXPECT_EQ(session.output().find("\x1b[?1049"), std::string::npos);
+  // The unused rows below are the terminal's own again; the used ones keep their black.
+  EXPECT_FALSE(session.cell(10, 70).defaultBackground);
+  for (int row = 11; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_TRUE(session.cell(row, column).defaultBackground) << row << "," << column;
+    }
+  }
+}
+
+// A line drawn and at once cleared away, or switched away from, still reaches the terminal;
+// a screen left blank is handed back as the terminal's own cleared screen.
+TEST(TerminalHostEndToEnd, WipedScreensAreSentAsTheyStoodAndABlankEndIsClean) {
+  PtySession session(demo("wipes"));
+  ASSERT_TRUE(session.waitForText(1, 1, "G")) << session.screen().screenText();
+  EXPECT_EQ(e2e::everShown(session.output(), {"line before the clear", "line before the switch"}),
+            (std::vector<bool>{true, true}));
+
+  session.sendKeys(" ");
+  ASSERT_EQ(session.waitForExit(), 0);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const e2e::ScreenCell cell = session.cell(row, column);
+      ASSERT_TRUE(cell.character == U' ' && cell.defaultBackground && cell.defaultForeground)
+          << row << "," << column << "\n"
+          << session.screen().screenText();
+    }
+  }
+  EXPECT_EQ(session.screen().cursorRow(), 1);
+  EXPECT_EQ(session.screen().cursorColumn(), 1);
 }
 
 TEST(TerminalHostEndToEnd, EndingSignalsHandBackAndExitWith128PlusTheSignal) {

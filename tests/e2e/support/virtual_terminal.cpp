@@ -140,4 +140,25 @@ std::string VirtualTerminal::takeReplies() {
   return std::exchange(replies_, {});
 }
 
+std::vector<bool> everShown(std::string_view output, const std::vector<std::string>& texts,
+                            int columns, int rows) {
+  std::vector<bool> shown(texts.size(), false);
+  VirtualTerminal terminal(columns, rows);
+  // Each piece ends before an escape sequence, so every drawn stretch is looked at whole.
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\x1b', start + 1);
+    if (end == std::string_view::npos) end = output.size();
+    terminal.feed(output.substr(start, end - start));
+    start = end;
+    for (int row = 1; row <= rows; ++row) {
+      const std::string text = terminal.rowText(row);
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (text.find(texts[i]) != std::string::npos) shown[i] = true;
+      }
+    }
+  }
+  return shown;
+}
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/colours.hpp"
 
@@ -70,5 +71,10 @@ class VirtualTerminal {
 
 // UTF-8 of one character.
 std::string utf8(char32_t character);
+
+// Whether each text stood on some row at some moment while the output was drawn on a terminal
+// of that size: a text sent in pieces, or over cells that already held part of it, counts too.
+std::vector<bool> everShown(std::string_view output, const std::vector<std::string>& texts,
+                            int columns = 80, int rows = 25);
 
 }  // namespace e2e
