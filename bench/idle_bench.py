@@ -1,0 +1,102 @@
+#!/usr/bin/env python3
+"""CPU and wake-ups per second while tovake and keyplay wait for a key.
+
+Usage: bench/idle_bench.py [SECONDS]   (default 20 s at each wait; BENCH_BIN: the programs' folder,
+by default the default build's)
+Runs each program under an 80x25 pseudo-terminal, brings it to a key wait (tovake's title screen
+and confirmation page, keyplay's end prompt), then counts over the interval the processor time
+and the context switches of all its threads (each sleep that ends is one switch) from /proc, and
+the bytes it sent to the terminal. Targets: under 0.2 % CPU and at most 5 wake-ups a second.
+"""
+
+import glob
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from ptyrun import PtyRun  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN = os.environ.get("BENCH_BIN", os.path.join(ROOT, "build/default/bin"))
+FIXTURES = os.path.join(ROOT, "tests/fixtures/lzh")
+SECONDS = float(sys.argv[1]) if len(sys.argv) > 1 else 20.0
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def counters(pid):
+    """(processor seconds, context switches) of every thread of the process so far."""
+    cpu = switches = 0
+    for task in glob.glob(f"/proc/{pid}/task/*"):
+        with open(f"{task}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        cpu += (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
+        with open(f"{task}/status") as status:
+            for line in status:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    switches += int(line.split()[1])
+    return cpu, switches
+
+
+def measure(label, run):
+    time.sleep(1.0)  # let the last frame go out
+    while run.pump(0.05):
+        pass
+    sent_before = len(run.output)
+    cpu_before, switches_before = counters(run.pid)
+    started = time.monotonic()
+    while time.monotonic() - started < SECONDS:
+        run.pump(0.5)
+    cpu_after, switches_after = counters(run.pid)
+    wall = time.monotonic() - started
+    cpu = (cpu_after - cpu_before) / wall * 100
+    wakeups = (switches_after - switches_before) / wall
+    verdict = "ok" if cpu < 0.2 and wakeups <= 5 else "OVER TARGET"
+    print(f"{label:28s}: {cpu:6.3f} % CPU, {wakeups:6.2f} wake-ups/s, "
+          f"{len(run.output) - sent_before} bytes sent in {wall:.1f} s  [{verdict}]")
+
+
+def tovake_waits():
+    scratch = tempfile.mkdtemp(prefix="idle-bench-")
+    try:
+        for name in ("lh5-l1.lzh", "nodiz.lzh"):
+            shutil.copy(os.path.join(FIXTURES, name), os.path.join(scratch, name.upper()))
+        run = PtyRun([os.path.join(BIN, "tovake")], scratch)
+        run.wait_for("Any Key to Continue", timeout=10)
+        measure("tovake title screen", run)
+        run.send(" ")
+        run.wait_for("Verify", timeout=10)
+        measure("tovake confirmation page", run)
+        run.send("n")
+        status, _, _ = run.finish(timeout=10)
+        if status != 0:
+            raise RuntimeError(f"tovake ended with status {status}")
+    finally:
+        shutil.rmtree(scratch)
+
+
+def keyplay_wait():
+    scratch = tempfile.mkdtemp(prefix="idle-bench-")
+    try:
+        run = PtyRun([os.path.join(BIN, "keyplay")], scratch)
+        run.send("0")  # the fastest pace, to reach the prompt soon
+        run.wait_for("Press any key...", timeout=60)
+        measure("keyplay end prompt", run)
+        run.send(" ")
+        status, _, _ = run.finish(timeout=10)
+        if status != 0:
+            raise RuntimeError(f"keyplay ended with status {status}")
+    finally:
+        shutil.rmtree(scratch)
+
+
+def main():
+    print(f"{SECONDS:.0f} s at each key wait")
+    tovake_waits()
+    keyplay_wait()
+
+
+if __name__ == "__main__":
+    main()
