@@ -58,44 +58,41 @@ def measure(label, run):
           f"{len(run.output) - sent_before} bytes sent in {wall:.1f} s  [{verdict}]")
 
 
-def tovake_waits():
+def tovake_waits(run):
+    run.wait_for("Any Key to Continue", timeout=10)
+    measure("tovake title screen", run)
+    run.send(" ")
+    run.wait_for("Verify", timeout=10)
+    measure("tovake confirmation page", run)
+    run.send("n")
+
+
+def keyplay_wait(run):
+    run.send("0")  # the fastest pace, to reach the prompt soon
+    run.wait_for("Press any key...", timeout=60)
+    measure("keyplay end prompt", run)
+    run.send(" ")
+
+
+def in_scratch(program, archives, waits):
+    """Runs the program in a scratch folder holding those fixture archives, through its waits."""
     scratch = tempfile.mkdtemp(prefix="idle-bench-")
     try:
-        for name in ("lh5-l1.lzh", "nodiz.lzh"):
+        for name in archives:
             shutil.copy(os.path.join(FIXTURES, name), os.path.join(scratch, name.upper()))
-        run = PtyRun([os.path.join(BIN, "tovake")], scratch)
-        run.wait_for("Any Key to Continue", timeout=10)
-        measure("tovake title screen", run)
-        run.send(" ")
-        run.wait_for("Verify", timeout=10)
-        measure("tovake confirmation page", run)
-        run.send("n")
+        run = PtyRun([os.path.join(BIN, program)], scratch)
+        waits(run)
         status, _, _ = run.finish(timeout=10)
         if status != 0:
-            raise RuntimeError(f"tovake ended with status {status}")
-    finally:
-        shutil.rmtree(scratch)
-
-
-def keyplay_wait():
-    scratch = tempfile.mkdtemp(prefix="idle-bench-")
-    try:
-        run = PtyRun([os.path.join(BIN, "keyplay")], scratch)
-        run.send("0")  # the fastest pace, to reach the prompt soon
-        run.wait_for("Press any key...", timeout=60)
-        measure("keyplay end prompt", run)
-        run.send(" ")
-        status, _, _ = run.finish(timeout=10)
-        if status != 0:
-            raise RuntimeError(f"keyplay ended with status {status}")
+            raise RuntimeError(f"{program} ended with status {status}")
     finally:
         shutil.rmtree(scratch)
 
 
 def main():
     print(f"{SECONDS:.0f} s at each key wait")
-    tovake_waits()
-    keyplay_wait()
+    in_scratch("tovake", ("lh5-l1.lzh", "nodiz.lzh"), tovake_waits)
+    in_scratch("keyplay", (), keyplay_wait)
 
 
 if __name__ == "__main__":
