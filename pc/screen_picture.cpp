@@ -1,0 +1,82 @@
+#include "pc/screen_picture.hpp"
+
+#include <algorithm>
+
+namespace pc {
+namespace {
+
+IndexedPicture graphicPicture(const GraphicScreen& screen) {
+  IndexedPicture picture{GraphicScreen::kWidth, GraphicScreen::kHeight, {}, {}};
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = screen.pixel(x, y) & 15;
+    }
+  }
+  for (int attribute = 0; attribute < 16; ++attribute) {
+    picture.palette[attribute] = colourValue(screen.palette[attribute]);
+  }
+  return picture;
+}
+
+IndexedPicture textPicture(const Machine& machine, BlinkPhase phase) {
+  const TextScreen& screen = machine.text;
+  const Font& font = machine.textFont;
+  IndexedPicture picture{
+      TextScreen::kColumns * kTextCellWidthPx, TextScreen::kRows * kTextCellHeightPx, {}, {}};
+  picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+  for (int colour = 0; colour < 16; ++colour) picture.palette[colour] = textColour(colour);
+
+  const CursorRows cursor = phase.cursorShown ? cursorRows(machine.cursorShape) : CursorRows{};
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      const Cell& cell = screen.at(column, row);
+      const auto foreground = static_cast<std::uint8_t>(cell.attribute & 15);
+      const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 7);
+      const bool glyphShown = phase.textShown || (cell.attribute & kBlinkBit) == 0;
+      const bool cursorHere = column == screen.cursorColumn && row == screen.cursorRow;
+      const std::uint8_t* glyph = font.glyph(cell.character);
+      const int left = (column - 1) * kTextCellWidthPx, top = (row - 1) * kTextCellHeightPx;
+      for (int line = 0; line < kTextCellHeightPx; ++line) {
+        std::uint8_t bits = glyphShown && line < font.height ? glyph[line] : 0;
+        if (cursorHere && line >= cursor.first && line <= cursor.last) bits = 0xFF;
+        std::uint8_t* out =
+            picture.pixels.data() + static_cast<std::size_t>(top + line) * picture.width + left;
+        for (int bit = 0; bit < kTextCellWidthPx; ++bit) {
+          out[bit] = (bits & (0x80 >> bit)) ? foreground : background;
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+}  // namespace
+
+BlinkPhase blinkPhaseAt(std::uint64_t ms) {
+  return BlinkPhase{(ms / kTextBlinkHalfPeriodMs) % 2 == 0,
+                    (ms / kCursorBlinkHalfPeriodMs) % 2 == 0};
+}
+
+std::uint64_t nextBlinkChangeMs(std::uint64_t ms) {
+  const auto next = [ms](std::uint64_t halfPeriod) { return (ms / halfPeriod + 1) * halfPeriod; };
+  return std::min(next(kTextBlinkHalfPeriodMs), next(kCursorBlinkHalfPeriodMs));
+}
+
+CursorRows cursorRows(CursorShape shape) {
+  if (shape.hidden()) return {};
+  const int start = shape.startLine & 0x1F, end = shape.endLine & 0x1F;
+  if (start > end) return {0, kTextCellHeightPx - 1};
+  // Lines of the 8-line scale are two rows each; taller values are rows of the cell itself.
+  const bool eightLineScale = end < 8;
+  const int first = eightLineScale ? start * 2 : start;
+  const int last = eightLineScale ? end * 2 + 1 : end;
+  return {std::min(first, kTextCellHeightPx - 1), std::min(last, kTextCellHeightPx - 1)};
+}
+
+IndexedPicture screenPicture(const Machine& machine, BlinkPhase phase) {
+  if (machine.mode == VideoMode::graphic) return graphicPicture(machine.graphic);
+  return textPicture(machine, phase);
+}
+
+}  // namespace pc

@@ -1,0 +1,72 @@
+#include "tests/terminal_host/sixel_canvas.hpp"
+
+#include <gtest/gtest.h>
+#include <sixel/sixel.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace pc::terminal {
+
+DecodedImage decodeSixel(std::string_view image) {
+  std::string bytes(image);
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int width = 0, height = 0, colours = 0;
+  const SIXELSTATUS status = sixel_decode_raw(reinterpret_cast<unsigned char*>(bytes.data()),
+                                              static_cast<int>(bytes.size()), &pixels, &width,
+                                              &height, &palette, &colours, nullptr);
+  DecodedImage decoded;
+  EXPECT_FALSE(SIXEL_FAILED(status)) << "libsixel cannot decode the image";
+  if (SIXEL_FAILED(status)) return decoded;
+  decoded.width = width;
+  decoded.height = height;
+  for (int i = 0; i < width * height; ++i) {
+    const unsigned char* rgb = palette + 3 * pixels[i];
+    decoded.pixels.push_back(Rgb{rgb[0], rgb[1], rgb[2]});
+  }
+  std::free(pixels);
+  std::free(palette);
+  return decoded;
+}
+
+SixelCanvas::SixelCanvas(CellSizePx cell, int columns, int rows) : cell_(cell) {
+  canvas_.width = columns * cell.width;
+  canvas_.height = rows * cell.height;
+  canvas_.pixels.assign(static_cast<std::size_t>(canvas_.width) * canvas_.height, Rgb{1, 2, 3});
+}
+
+void SixelCanvas::feed(std::string_view bytes) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.substr(at, 2) == "\x1bP") {
+      const std::size_t end = bytes.find("\x1b\\", at);
+      ASSERT_NE(end, std::string_view::npos) << "an image without its end";
+      const DecodedImage image = decodeSixel(bytes.substr(at, end + 2 - at));
+      ++images_;
+      const int left = (column_ - 1) * cell_.width, top = (row_ - 1) * cell_.height;
+      for (int y = 0; y < image.height && top + y < canvas_.height; ++y) {
+        for (int x = 0; x < image.width && left + x < canvas_.width; ++x) {
+          canvas_.pixels[static_cast<std::size_t>(top + y) * canvas_.width + left + x] =
+              image.at(x, y);
+        }
+      }
+      at = end + 2;
+    } else if (bytes.substr(at, 2) == "\x1b[") {
+      std::size_t end = at + 2;
+      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
+      if (end < bytes.size() && bytes[end] == 'H') {
+        const std::string parameters(bytes.substr(at + 2, end - at - 2));
+        const std::size_t semicolon = parameters.find(';');
+        row_ = parameters.empty() ? 1 : std::atoi(parameters.c_str());
+        column_ =
+            semicolon == std::string::npos ? 1 : std::atoi(parameters.c_str() + semicolon + 1);
+      }
+      at = end + 1;
+    } else {
+      ++at;
+    }
+  }
+}
+
+}  // namespace pc::terminal
