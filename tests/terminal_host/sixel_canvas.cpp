@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -21,9 +22,13 @@ DecodedImage decodeSixel(std::string_view image) {
   if (SIXEL_FAILED(status)) return decoded;
   decoded.width = width;
   decoded.height = height;
+  // The decoder gives a pixel no sixel set the index 255; our images use 16 colours at most.
+  EXPECT_LE(colours, 255);
   for (int i = 0; i < width * height; ++i) {
-    const unsigned char* rgb = palette + 3 * pixels[i];
+    const bool set = pixels[i] < colours;
+    const unsigned char* rgb = palette + 3 * (set ? pixels[i] : 0);
     decoded.pixels.push_back(Rgb{rgb[0], rgb[1], rgb[2]});
+    decoded.set.push_back(set);
   }
   std::free(pixels);
   std::free(palette);
@@ -42,26 +47,21 @@ void SixelCanvas::feed(std::string_view bytes) {
     if (bytes.substr(at, 2) == "\x1bP") {
       const std::size_t end = bytes.find("\x1b\\", at);
       ASSERT_NE(end, std::string_view::npos) << "an image without its end";
+      EXPECT_TRUE(displayMode_) << "an image outside sixel display mode";
       const DecodedImage image = decodeSixel(bytes.substr(at, end + 2 - at));
       ++images_;
-      const int left = (column_ - 1) * cell_.width, top = (row_ - 1) * cell_.height;
-      for (int y = 0; y < image.height && top + y < canvas_.height; ++y) {
-        for (int x = 0; x < image.width && left + x < canvas_.width; ++x) {
-          canvas_.pixels[static_cast<std::size_t>(top + y) * canvas_.width + left + x] =
-              image.at(x, y);
+      for (int y = 0; y < std::min(image.height, canvas_.height); ++y) {
+        for (int x = 0; x < std::min(image.width, canvas_.width); ++x) {
+          if (image.isSet(x, y)) canvas_.pixels[canvas_.index(x, y)] = image.at(x, y);
         }
       }
       at = end + 2;
     } else if (bytes.substr(at, 2) == "\x1b[") {
       std::size_t end = at + 2;
       while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      if (end < bytes.size() && bytes[end] == 'H') {
-        const std::string parameters(bytes.substr(at + 2, end - at - 2));
-        const std::size_t semicolon = parameters.find(';');
-        row_ = parameters.empty() ? 1 : std::atoi(parameters.c_str());
-        column_ =
-            semicolon == std::string::npos ? 1 : std::atoi(parameters.c_str() + semicolon + 1);
-      }
+      const std::string_view sequence = bytes.substr(at, end + 1 - at);
+      if (sequence == "\x1b[?80h") displayMode_ = true;
+      if (sequence == "\x1b[?80l") displayMode_ = false;
       at = end + 1;
     } else {
       ++at;

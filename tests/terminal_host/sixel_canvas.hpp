@@ -13,7 +13,10 @@ namespace pc::terminal {
 struct DecodedImage {
   int width = 0, height = 0;
   std::vector<Rgb> pixels;
-  const Rgb& at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  std::vector<bool> set;  // false where no sixel of the image set the pixel
+  const Rgb& at(int x, int y) const { return pixels[index(x, y)]; }
+  bool isSet(int x, int y) const { return set[index(x, y)]; }
+  std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
 };
 
 // Decodes one sixel image (its whole device control string); fails the test when it cannot.
@@ -22,8 +25,9 @@ DecodedImage decodeSixel(std::string_view image);
 class SixelCanvas {
  public:
   SixelCanvas(CellSizePx cell, int columns, int rows);
-  // Acts on cursor positioning (CSI row;column H) and sixel images, each drawn with its top left
-  // at the cursor's cell, clipped to the canvas; everything else is skipped. Counts the images.
+  // Acts on sixel display mode and sixel images, each drawn from the screen's top left in that
+  // mode, clipped to the canvas, its unset pixels left as they are; everything else is skipped.
+  // An image outside the display mode fails the test. Counts the images.
   void feed(std::string_view bytes);
   const DecodedImage& pixels() const { return canvas_; }
   int images() const { return images_; }
@@ -31,7 +35,7 @@ class SixelCanvas {
  private:
   CellSizePx cell_;
   DecodedImage canvas_;
-  int row_ = 1, column_ = 1;
+  bool displayMode_ = false;
   int images_ = 0;
 };
 

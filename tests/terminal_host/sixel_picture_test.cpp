@@ -26,8 +26,7 @@ void set(IndexedPicture& picture, int x, int y, std::uint8_t index) {
 }
 
 DecodedImage encodedAndDecoded(const IndexedPicture& picture) {
-  SixelEncoder encoder;
-  return decodeSixel(encoder.encode(picture));
+  return decodeSixel(encodeSixel(picture));
 }
 
 // Lengths of the runs of equal pixels along a row (or a column) of a decoded image.
@@ -167,6 +166,35 @@ TEST(SixelPicture, AOnePixelCheckerboardKeepsEveryPixelAtEveryScale) {
       }
       EXPECT_EQ(decoded.at(0, 0), sixelColour(textColour(0)));
     }
+  }
+}
+
+TEST(SixelPicture, AnImageLiesAtItsOffsetAndSetsNoPixelOutsideIt) {
+  std::mt19937 random(5);
+  IndexedPicture picture = blankPicture(23, 17);
+  for (std::uint8_t& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(random() % 16);
+  struct Offset {
+    int left, top;
+  };
+  for (const Offset offset :
+       {Offset{0, 0}, Offset{1, 1}, Offset{5, 7}, Offset{790, 480}, Offset{3, 6}, Offset{0, 11}}) {
+    SCOPED_TRACE(testing::Message() << offset.left << "," << offset.top);
+    const DecodedImage decoded = decodeSixel(encodeSixel(picture, offset.left, offset.top));
+    ASSERT_EQ(decoded.width, offset.left + picture.width);
+    ASSERT_EQ(decoded.height, offset.top + picture.height);
+    int wrong = 0;
+    for (int y = 0; y < decoded.height; ++y) {
+      for (int x = 0; x < decoded.width; ++x) {
+        const int px = x - offset.left, py = y - offset.top;
+        const bool inside = px >= 0 && py >= 0;
+        if (decoded.isSet(x, y) != inside) {
+          ++wrong;
+        } else if (inside && decoded.at(x, y) != sixelColour(picture.palette[picture.at(px, py)])) {
+          ++wrong;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 

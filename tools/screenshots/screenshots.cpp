@@ -3,6 +3,9 @@
 // title frame with the listing read) and confirmation-page.png (the first page of names, awaiting
 // the key). Given a built player, it also plays that player's recording to its end prompt and
 // writes player-final-page.png, the text screen in the font in force (the stored one).
+//
+// screenshots --sample-archives DIR: only makes the sample archives in DIR, for running the
+// real programs on what the pictures show.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -111,8 +114,17 @@ void takePlayerPicture(const fs::path& outputDirectory, const fs::path& player) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--sample-archives") {
+    try {
+      makeSampleArchives(argv[2]);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "screenshots: %s\n", error.what());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2 && argc != 3) {
-    std::fprintf(stderr, "usage: screenshots OUTPUT_DIR [KEYPLAY]\n");
+    std::fprintf(stderr, "usage: screenshots OUTPUT_DIR [KEYPLAY] | --sample-archives DIR\n");
     return 2;
   }
   const fs::path startDirectory = fs::current_path();

@@ -1,6 +1,7 @@
 #include "pc/host/terminal/pixel_writer.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "pc/host/terminal/picture_scaling.hpp"
 
@@ -52,12 +53,20 @@ std::string PixelWriter::update(const IndexedPicture& next) {
   std::string out;
   const bool redraw = !shown_ || shown_->width != next.width || shown_->height != next.height ||
                       shown_->palette != next.palette;
+  // The terminal's own cursor stays hidden: the picture draws the PC's.
+  if (!shown_) out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  const std::size_t before = out.size();
+  out += kSixelDisplayModeOn;
   if (redraw) {
-    // The terminal's own cursor stays hidden: the picture draws the PC's.
-    if (!shown_) out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
     sendCells(out, next, CellRect{1, 1, kColumns, kRows});
   } else {
     for (const CellRect& cells : changedCells(*shown_, next)) sendCells(out, next, cells);
+  }
+  // The display mode is on only while images are sent, so the terminal is never left in it.
+  if (out.size() == before + std::string_view(kSixelDisplayModeOn).size()) {
+    out.resize(before);
+  } else {
+    out += kSixelDisplayModeOff;
   }
   shown_ = next;
   return out;
@@ -70,9 +79,8 @@ void PixelWriter::sendCells(std::string& out, const IndexedPicture& picture, Cel
   const PixelRect region{(cells.firstColumn - 1) * cell_.width, (cells.firstRow - 1) * cell_.height,
                          (cells.lastColumn - cells.firstColumn + 1) * cell_.width,
                          (cells.lastRow - cells.firstRow + 1) * cell_.height};
-  out += "\x1b[" + std::to_string(cells.firstRow) + ';' + std::to_string(cells.firstColumn) + 'H';
-  out +=
-      encoder_.encode(scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region));
+  out += encodeSixel(scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region),
+                     region.x, region.y);
 }
 
 }  // namespace pc::terminal

@@ -2,10 +2,11 @@
 // Turns pictures of the display into sixel output, remembering what the terminal shows: the
 // picture covers the terminal's 80x25 cells at the top left, each PC cell on the terminal cell
 // of the same place, and only the bands of cells that changed since the last picture are sent,
-// each as one image placed by moving the cursor to its first cell. Pure: produces bytes.
+// each as one image placed in sixel display mode. Pure: produces bytes.
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "pc/host/terminal/sixel_encoder.hpp"
 #include "pc/host/terminal/terminal_features.hpp"
@@ -43,7 +44,6 @@ class PixelWriter {
   CellSizePx cell_;
   int columns_ = 0, rows_ = 0;  // the part of the 80x25 cells that fits on the terminal
   std::optional<IndexedPicture> shown_;
-  SixelEncoder encoder_;
 };
 
 }  // namespace pc::terminal

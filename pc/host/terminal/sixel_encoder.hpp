@@ -1,36 +1,25 @@
 #pragma once
-// Sixel images of 16-colour pictures, encoded by libsixel with the picture's own palette and no
-// dithering, so every pixel keeps its palette index. Sixel colours are whole percentages of
-// each component: a terminal shows sixelColour(c) for the palette colour c.
+// Sixel images of 16-colour pictures, every pixel in its own palette colour (no dithering).
+// An image is placed on the terminal's pixels by its offset from the screen's top left: the
+// terminal draws it there in sixel display mode, where images neither scroll nor move the
+// cursor, and leaves every pixel outside the picture as it was. Sixel colours are whole
+// percentages of each component: a terminal shows sixelColour(c) for the palette colour c.
 
 #include <string>
 
 #include "pc/colours.hpp"
 #include "pc/screen_picture.hpp"
 
-struct sixel_output;
-struct sixel_dither;
-
 namespace pc::terminal {
+
+// Sixel display mode on and off (DECSDM).
+constexpr const char* kSixelDisplayModeOn = "\x1b[?80h";
+constexpr const char* kSixelDisplayModeOff = "\x1b[?80l";
 
 Rgb sixelColour(Rgb colour);
 
-class SixelEncoder {
- public:
-  SixelEncoder();
-  ~SixelEncoder();
-  SixelEncoder(const SixelEncoder&) = delete;
-  SixelEncoder& operator=(const SixelEncoder&) = delete;
-
-  // One complete image drawn at the terminal's cursor, pixels 1:1: the device control string
-  // with its raster size, the 16 colours and the pixels. Pixels outside the raster are left as
-  // they are (the image's last sixel band may reach below it).
-  std::string encode(const IndexedPicture& picture);
-
- private:
-  sixel_output* output_ = nullptr;
-  sixel_dither* dither_ = nullptr;
-  std::string bytes_;
-};
+// The device control string of one image: the colours the picture uses, then its pixels,
+// `left` and `top` terminal pixels from the screen's top left.
+std::string encodeSixel(const IndexedPicture& picture, int left = 0, int top = 0);
 
 }  // namespace pc::terminal

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -16,11 +17,15 @@
 #include "pc/host/terminal/frame_writer.hpp"
 #include "pc/host/terminal/key_decoder.hpp"
 #include "pc/host/terminal/pace.hpp"
+#include "pc/host/terminal/pixel_writer.hpp"
+#include "pc/host/terminal/probe_replies.hpp"
 #include "pc/host/terminal/startup_probe.hpp"
 #include "pc/host/terminal/system_call.hpp"
 #include "pc/host/terminal/terminal_profile.hpp"
 #include "pc/host/terminal/terminal_session.hpp"
 #include "pc/host/terminal/tone_output.hpp"
+#include "pc/host/terminal/view_choice.hpp"
+#include "pc/screen_picture.hpp"
 
 namespace pc {
 namespace {
@@ -29,6 +34,14 @@ constexpr std::int64_t kNsPerMs = 1'000'000;
 // About 60 frames a second.
 constexpr std::int64_t kFrameIntervalNs = 16 * kNsPerMs;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+// The cell size the kernel knows from the terminal's size in pixels, if it does: what the probe
+// finds when the terminal does not answer.
+std::optional<terminal::CellSizePx> kernelCellSize(const terminal::TerminalSize& size) {
+  return terminal::ProbeReplies()
+      .features(size.columns, size.rows, size.pixelWidth, size.pixelHeight)
+      .cellSize;
+}
 
 }  // namespace
 
@@ -46,12 +59,17 @@ class TerminalHost::Parts final : private DamageListener {
         machine_(machine),
         features_(terminal::probeTerminal(session_, typedDuringProbe_)),
         profile_(terminal::profileNow(features_)),
+        view_(terminal::chooseView(std::getenv(terminal::kViewVariable), features_,
+                                   session_.size().rows)),
         writer_(profile_.colourDepth, session_.size().columns, session_.size().rows,
                 profile_.characters),
         decoder_(ctrlC, profile_.characters),
         startNs_(terminal::monotonicNs()),
         frame_(terminal::buildFrame(machine)) {
     takeKeys(typedDuringProbe_);
+    if (view_.view == terminal::View::pixels) {
+      pixelWriter_.emplace(view_.cellSize, session_.size().columns, session_.size().rows);
+    }
     machine_.takeDamage();
     machine_.setDamageListener(this);
     presentNow();
@@ -151,7 +169,15 @@ class TerminalHost::Parts final : private DamageListener {
     holdUntilNs_ = lastFrameNs_ + kFrameIntervalNs;
   }
 
-  bool pending() const { return redraw_ || machine_.damage().any(); }
+  bool pending() const { return redraw_ || machine_.damage().any() || blinkChanged(); }
+
+  // The pixel view draws the text screen's cursor and blinking text into its picture, so the
+  // picture changes with the blink; the cell view leaves blinking to the terminal.
+  bool blinking() const { return pixelWriter_ && machine_.mode() == VideoMode::text; }
+  bool blinkChanged() const { return blinking() && blinkPhaseAt(nowMs()) != shownBlink_; }
+  std::int64_t nextBlinkNs() const {
+    return startNs_ + static_cast<std::int64_t>(nextBlinkChangeMs(nowMs())) * kNsPerMs;
+  }
   void presentIfDue() {
     if (pending() && frameDue(terminal::monotonicNs())) presentNow();
   }
@@ -167,7 +193,10 @@ class TerminalHost::Parts final : private DamageListener {
     redraw_ = false;
     wipeOnlyPending_ = false;
     pendingSinceNs_.reset();
-    const std::string bytes = writer_.update(frame_);
+    shownBlink_ = blinkPhaseAt(nowMs());
+    const std::string bytes = pixelWriter_
+                                  ? pixelWriter_->update(screenPicture(machine_, shownBlink_))
+                                  : writer_.update(frame_);
     if (!bytes.empty()) {
       session_.write(bytes);
       session_.setLastUsedRow(frame_.lastUsedRow());
@@ -187,6 +216,10 @@ class TerminalHost::Parts final : private DamageListener {
     if (notes.redraw) {
       const terminal::TerminalSize size = session_.size();
       writer_.invalidate(size.columns, size.rows);
+      if (pixelWriter_) {
+        view_.cellSize = kernelCellSize(size).value_or(view_.cellSize);
+        pixelWriter_->invalidate(view_.cellSize, size.columns, size.rows);
+      }
       redraw_ = true;
     }
   }
@@ -230,7 +263,8 @@ class TerminalHost::Parts final : private DamageListener {
 
   // Sleeps until the deadline (kNever: no limit), reading input and acting on signal notes
   // meanwhile. It wakes before the deadline only where something must happen: input, a note,
-  // a lone Esc's time-out, and (with presenting) the moment a pending frame may go out. With
+  // a lone Esc's time-out, and (with presenting) the moment a pending frame may go out or the
+  // pixel view's blink changes. With
   // untilKey, returns once a key or a Ctrl+Break has come.
   void wait(std::int64_t deadlineNs, bool untilKey, bool presenting) {
     for (;;) {
@@ -245,6 +279,7 @@ class TerminalHost::Parts final : private DamageListener {
         wakeNs = std::min(wakeNs, startNs_ + static_cast<std::int64_t>(*expiryMs) * kNsPerMs);
       }
       if (presenting && pending()) wakeNs = std::min(wakeNs, holdUntilNs_);
+      if (presenting && blinking()) wakeNs = std::min(wakeNs, nextBlinkNs());
       const std::int64_t timeoutNs = std::max<std::int64_t>(wakeNs - nowNs, 0);
       const timespec timeout{static_cast<time_t>(timeoutNs / 1'000'000'000),
                              static_cast<long>(timeoutNs % 1'000'000'000)};
@@ -269,7 +304,9 @@ class TerminalHost::Parts final : private DamageListener {
   std::string typedDuringProbe_;
   terminal::TerminalFeatures features_;
   terminal::TerminalProfile profile_;
+  terminal::ViewChoice view_;
   terminal::FrameWriter writer_;
+  std::optional<terminal::PixelWriter> pixelWriter_;  // in the pixel view
   terminal::KeyDecoder decoder_;
   terminal::ToneOutput toneOutput_;
   terminal::Pace pace_;
@@ -281,6 +318,7 @@ class TerminalHost::Parts final : private DamageListener {
   bool wiping_ = false;                         // between aboutToWipe() and the wipe's damaged()
   bool wipeOnlyPending_ = false;                // all that is pending is what a wipe left
   bool redraw_ = false;                         // the terminal must be drawn afresh
+  BlinkPhase shownBlink_;                       // in the pixel view's last picture
   bool ctrlBreak_ = false;
   bool toneSounding_ = false;
   unsigned toneFrequencyHz_ = 0;

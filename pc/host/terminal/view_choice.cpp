@@ -7,7 +7,7 @@ constexpr CellSizePx kSmallestWholeCell{8, 16};
 
 }  // namespace
 
-ViewChoice chooseView(const char* variable, const TerminalFeatures& features) {
+ViewChoice chooseView(const char* variable, const TerminalFeatures& features, int rows) {
   const std::string_view asked = variable ? variable : "auto";
   const CellSizePx cellSize = features.cellSize.value_or(kSmallestWholeCell);
   if (asked == "cells") return {View::cells, cellSize};
@@ -15,7 +15,8 @@ ViewChoice chooseView(const char* variable, const TerminalFeatures& features) {
   const bool wholeCells = features.cellSize &&
                           features.cellSize->width >= kSmallestWholeCell.width &&
                           features.cellSize->height >= kSmallestWholeCell.height;
-  return {features.sixel && wholeCells ? View::pixels : View::cells, cellSize};
+  const bool pictures = features.sixel && wholeCells && rows >= kPixelViewRows;
+  return {pictures ? View::pixels : View::cells, cellSize};
 }
 
 }  // namespace pc::terminal

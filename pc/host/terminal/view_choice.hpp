@@ -1,8 +1,10 @@
 #pragma once
 // Which of the two views the terminal host draws: cells (characters and half blocks) or pixels
 // (sixel pictures). The environment variable TOVAKE_VIEW chooses: "cells", "pixels", or "auto"
-// (also when unset or anything else): pixels where the terminal declares sixel graphics and
-// reports a cell size of at least 8x16 pixels, so that no pixel of either screen is lost.
+// (also when unset or anything else): pixels where the terminal declares sixel graphics, reports
+// a cell size of at least 8x16 pixels, so that no pixel of either screen is lost, and has a row
+// to spare below the 80x25 cells: a terminal may draw no sixel band below its last row's top
+// without scrolling (xterm does not).
 
 #include <string_view>
 
@@ -20,7 +22,9 @@ struct ViewChoice {
   bool operator==(const ViewChoice&) const = default;
 };
 
-// variable is the variable's value, or nullptr when it is unset.
-ViewChoice chooseView(const char* variable, const TerminalFeatures& features);
+constexpr int kPixelViewRows = 26;
+
+// variable is the variable's value, or nullptr when it is unset; rows the terminal's height.
+ViewChoice chooseView(const char* variable, const TerminalFeatures& features, int rows);
 
 }  // namespace pc::terminal
