@@ -4,11 +4,14 @@
 Usage: bench/player_bench.py [KEYPLAY]   (default: the default build)
 The ideal at the default pace is records x 108 ms plus 1 ms for every typed character that is not
 a space; at pace "0" it is the clicks alone. Prints wall time, ideal, deviation and processor time.
+With TOVAKE_VIEW=pixels it times the pixel view, which shows no text to wait for: the end is the
+last output before the player falls silent at its end prompt (cursor hidden, nothing blinking).
 """
 
 import os
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 from ptyrun import PtyRun  # noqa: E402
@@ -38,12 +41,24 @@ def recording_counts(path):
     return records, clicks
 
 
+def wait_until_silent(run, seconds):
+    """Reads output until none has come for `seconds`; returns the time the last came."""
+    last = time.monotonic()
+    while time.monotonic() - last < seconds:
+        if run.pump(0.05):
+            last = time.monotonic()
+    return last
+
+
 def play(pace_key):
     run = PtyRun([KEYPLAY], ROOT)
     if pace_key:
         run.send(pace_key)
-    started = run.wait_for("\x1b")  # the first drawing
-    ended = run.wait_for("Press any key...")  # the notes themselves say "Press any key at"
+    started = run.wait_for("\x1b[2J")  # the first drawing, after the start-up probe
+    if os.environ.get("TOVAKE_VIEW") == "pixels":
+        ended = wait_until_silent(run, 2.0)
+    else:
+        ended = run.wait_for("Press any key...")  # the notes themselves say "Press any key at"
     run.send(" ")
     status, _, cpu = run.finish()
     if status != 0:
