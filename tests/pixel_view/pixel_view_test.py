@@ -132,6 +132,12 @@ class Terminal:
             time.sleep(0.2)
         raise AssertionError("the program drew nothing")
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
     def close(self):
         if self.xterm.poll() is None:
             self.xterm.send_signal(signal.SIGTERM)
@@ -154,24 +160,17 @@ def main():
         subprocess.run([screenshots, "--sample-archives", archives], check=True)
         display = Display()
         try:
-            terminal = Terminal(display, tovake, archives, scratch)
-            try:
+            with Terminal(display, tovake, archives, scratch) as terminal:
                 terminal.wait_until_drawn(20)
                 terminal.key("space")  # ends the title screen
                 terminal.wait_for(expected_view(os.path.join(pictures, "confirmation-page.png")),
                                   30, "tovake's confirmation page")
                 terminal.key("n")
-            finally:
-                terminal.close()
-
-            terminal = Terminal(display, keyplay, scratch, scratch)
-            try:
+            with Terminal(display, keyplay, scratch, scratch) as terminal:
                 terminal.key("0")  # no wait between keystrokes
                 terminal.wait_for(expected_view(os.path.join(pictures, "player-final-page.png")),
                                   90, "keyplay's last page")
                 terminal.key("space")
-            finally:
-                terminal.close()
         finally:
             display.close()
     print("tovake's confirmation page and keyplay's last page show pixel for pixel")

@@ -51,6 +51,23 @@ std::vector<int> runs(const DecodedImage& image, int fixed, bool alongRow) {
 // of 10x20 or 9x18 pixels give them.
 constexpr double kScales[] = {1.0, 1.125, 1.25, 1.5, 2.0, 2.5, 3.0};
 
+// Scales the picture by every pair of scales, encodes and decodes it, and hands the decoded
+// image to `check`.
+template <typename Check>
+void atEveryScale(const IndexedPicture& picture, Check check) {
+  for (const double scaleX : kScales) {
+    for (const double scaleY : kScales) {
+      const int width = static_cast<int>(std::lround(picture.width * scaleX));
+      const int height = static_cast<int>(std::lround(picture.height * scaleY));
+      SCOPED_TRACE(testing::Message() << width << "x" << height);
+      const DecodedImage decoded = encodedAndDecoded(scaledPicture(picture, width, height));
+      ASSERT_EQ(decoded.width, width);
+      ASSERT_EQ(decoded.height, height);
+      check(decoded);
+    }
+  }
+}
+
 TEST(SixelPicture, TheSixteenPaletteColoursComeBackAsTheirNearestPercentages) {
   for (const bool graphic : {false, true}) {
     IndexedPicture picture = blankPicture(16, 7);
@@ -106,34 +123,27 @@ TEST(SixelPicture, OnePixelLinesAtEachEdgeSurviveEveryScale) {
     set(picture, x, kHeight - 1, 5);
   }
   const auto colour = [&](int index) { return sixelColour(picture.palette[index]); };
-  for (const double scaleX : kScales) {
-    for (const double scaleY : kScales) {
-      const int width = static_cast<int>(std::lround(kWidth * scaleX));
-      const int height = static_cast<int>(std::lround(kHeight * scaleY));
-      SCOPED_TRACE(testing::Message() << width << "x" << height);
-      const DecodedImage decoded = encodedAndDecoded(scaledPicture(picture, width, height));
-      ASSERT_EQ(decoded.width, width);
-      ASSERT_EQ(decoded.height, height);
-      const int thinX = width / kWidth, thickX = (width + kWidth - 1) / kWidth;
-      const int thinY = height / kHeight, thickY = (height + kHeight - 1) / kHeight;
-      // Across the middle: left line, background, right line; down the middle: top, bottom.
-      const std::vector<int> across = runs(decoded, height / 2, true);
-      const std::vector<int> down = runs(decoded, width / 2, false);
-      ASSERT_EQ(across.size(), 3u);
-      ASSERT_EQ(down.size(), 3u);
-      EXPECT_EQ(decoded.at(0, height / 2), colour(2));
-      EXPECT_EQ(decoded.at(width - 1, height / 2), colour(3));
-      EXPECT_EQ(decoded.at(width / 2, 0), colour(4));
-      EXPECT_EQ(decoded.at(width / 2, height - 1), colour(5));
-      EXPECT_EQ(decoded.at(width / 2, height / 2), colour(1));
-      for (const int line : {across.front(), across.back()}) {
-        EXPECT_TRUE(line == thinX || line == thickX) << line;
-      }
-      for (const int line : {down.front(), down.back()}) {
-        EXPECT_TRUE(line == thinY || line == thickY) << line;
-      }
+  atEveryScale(picture, [&](const DecodedImage& decoded) {
+    const int width = decoded.width, height = decoded.height;
+    const int thinX = width / kWidth, thickX = (width + kWidth - 1) / kWidth;
+    const int thinY = height / kHeight, thickY = (height + kHeight - 1) / kHeight;
+    // Across the middle: left line, background, right line; down the middle: top, bottom.
+    const std::vector<int> across = runs(decoded, height / 2, true);
+    const std::vector<int> down = runs(decoded, width / 2, false);
+    ASSERT_EQ(across.size(), 3u);
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(decoded.at(0, height / 2), colour(2));
+    EXPECT_EQ(decoded.at(width - 1, height / 2), colour(3));
+    EXPECT_EQ(decoded.at(width / 2, 0), colour(4));
+    EXPECT_EQ(decoded.at(width / 2, height - 1), colour(5));
+    EXPECT_EQ(decoded.at(width / 2, height / 2), colour(1));
+    for (const int line : {across.front(), across.back()}) {
+      EXPECT_TRUE(line == thinX || line == thickX) << line;
     }
-  }
+    for (const int line : {down.front(), down.back()}) {
+      EXPECT_TRUE(line == thinY || line == thickY) << line;
+    }
+  });
 }
 
 TEST(SixelPicture, AOnePixelCheckerboardKeepsEveryPixelAtEveryScale) {
@@ -142,31 +152,24 @@ TEST(SixelPicture, AOnePixelCheckerboardKeepsEveryPixelAtEveryScale) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) set(picture, x, y, (x + y) % 2 ? 15 : 0);
   }
-  for (const double scaleX : kScales) {
-    for (const double scaleY : kScales) {
-      const int width = static_cast<int>(std::lround(kWidth * scaleX));
-      const int height = static_cast<int>(std::lround(kHeight * scaleY));
-      SCOPED_TRACE(testing::Message() << width << "x" << height);
-      const DecodedImage decoded = encodedAndDecoded(scaledPicture(picture, width, height));
-      ASSERT_EQ(decoded.width, width);
-      ASSERT_EQ(decoded.height, height);
-      // Every row has one run per source pixel, and so has every column; each run is a block
-      // side, all of them within one pixel of each other.
-      for (int y = 0; y < height; ++y) {
-        const std::vector<int> row = runs(decoded, y, true);
-        ASSERT_EQ(row.size(), static_cast<std::size_t>(kWidth)) << "row " << y;
-        const auto [shortest, longest] = std::minmax_element(row.begin(), row.end());
-        EXPECT_LE(*longest - *shortest, 1) << "row " << y;
-      }
-      for (int x = 0; x < width; ++x) {
-        const std::vector<int> column = runs(decoded, x, false);
-        ASSERT_EQ(column.size(), static_cast<std::size_t>(kHeight)) << "column " << x;
-        const auto [shortest, longest] = std::minmax_element(column.begin(), column.end());
-        EXPECT_LE(*longest - *shortest, 1) << "column " << x;
-      }
-      EXPECT_EQ(decoded.at(0, 0), sixelColour(textColour(0)));
+  atEveryScale(picture, [&](const DecodedImage& decoded) {
+    const int width = decoded.width, height = decoded.height;
+    // Every row has one run per source pixel, and so has every column; each run is a block
+    // side, all of them within one pixel of each other.
+    for (int y = 0; y < height; ++y) {
+      const std::vector<int> row = runs(decoded, y, true);
+      ASSERT_EQ(row.size(), static_cast<std::size_t>(kWidth)) << "row " << y;
+      const auto [shortest, longest] = std::minmax_element(row.begin(), row.end());
+      EXPECT_LE(*longest - *shortest, 1) << "row " << y;
     }
-  }
+    for (int x = 0; x < width; ++x) {
+      const std::vector<int> column = runs(decoded, x, false);
+      ASSERT_EQ(column.size(), static_cast<std::size_t>(kHeight)) << "column " << x;
+      const auto [shortest, longest] = std::minmax_element(column.begin(), column.end());
+      EXPECT_LE(*longest - *shortest, 1) << "column " << x;
+    }
+    EXPECT_EQ(decoded.at(0, 0), sixelColour(textColour(0)));
+  });
 }
 
 TEST(SixelPicture, AnImageLiesAtItsOffsetAndSetsNoPixelOutsideIt) {
