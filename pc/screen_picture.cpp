@@ -1,9 +1,27 @@
 #include "pc/screen_picture.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc {
 namespace {
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+// For each row byte of a glyph, its 8 pixels as 8 bytes in memory order, 0xFF where the bit is
+// set (bit 7 the leftmost pixel, the first byte).
+const std::array<std::uint64_t, 256>& glyphRowMasks() {
+  static const std::array<std::uint64_t, 256> masks = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int bits = 0; bits < 256; ++bits) {
+      std::array<std::uint8_t, 8> pixels{};
+      for (int bit = 0; bit < 8; ++bit) pixels[bit] = (bits & (0x80 >> bit)) ? 0xFF : 0;
+      std::memcpy(&table[bits], pixels.data(), sizeof table[bits]);
+    }
+    return table;
+  }();
+  return masks;
+}
 
 IndexedPicture graphicPicture(const GraphicScreen& screen) {
   IndexedPicture picture{GraphicScreen::kWidth, GraphicScreen::kHeight, {}, {}};
@@ -42,9 +60,10 @@ IndexedPicture textPicture(const Machine& machine, BlinkPhase phase) {
         if (cursorHere && line >= cursor.first && line <= cursor.last) bits = 0xFF;
         std::uint8_t* out =
             picture.pixels.data() + static_cast<std::size_t>(top + line) * picture.width + left;
-        for (int bit = 0; bit < kTextCellWidthPx; ++bit) {
-          out[bit] = (bits & (0x80 >> bit)) ? foreground : background;
-        }
+        const std::uint64_t mask = glyphRowMasks()[bits];
+        const std::uint64_t row =
+            (mask & (foreground * kEachByte)) | (~mask & (background * kEachByte));
+        std::memcpy(out, &row, sizeof row);
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "pc/host/terminal/pixel_writer.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "pc/host/terminal/picture_scaling.hpp"
@@ -26,13 +27,14 @@ std::vector<CellRect> PixelWriter::changedCells(const IndexedPicture& before,
   for (int row = 1; row <= kRows; ++row) {
     int first = kColumns + 1, last = 0;
     for (int y = (row - 1) * cellHeight; y < row * cellHeight; ++y) {
-      const std::size_t start = static_cast<std::size_t>(y) * after.width;
-      for (int x = 0; x < after.width; ++x) {
-        if (before.pixels[start + x] == after.pixels[start + x]) continue;
-        const int column = x / cellWidth + 1;
-        first = std::min(first, column);
-        last = std::max(last, column);
-      }
+      const std::uint8_t* was = before.pixels.data() + static_cast<std::size_t>(y) * after.width;
+      const std::uint8_t* is = after.pixels.data() + static_cast<std::size_t>(y) * after.width;
+      if (std::memcmp(was, is, static_cast<std::size_t>(after.width)) == 0) continue;
+      int left = 0, right = after.width - 1;
+      while (was[left] == is[left]) ++left;
+      while (was[right] == is[right]) --right;
+      first = std::min(first, left / cellWidth + 1);
+      last = std::max(last, right / cellWidth + 1);
     }
     if (last == 0) {
       if (run) changes.push_back(*run);
@@ -49,7 +51,7 @@ std::vector<CellRect> PixelWriter::changedCells(const IndexedPicture& before,
   return changes;
 }
 
-std::string PixelWriter::update(const IndexedPicture& next) {
+std::string PixelWriter::update(IndexedPicture next) {
   std::string out;
   const bool redraw = !shown_ || shown_->width != next.width || shown_->height != next.height ||
                       shown_->palette != next.palette;
@@ -68,7 +70,7 @@ std::string PixelWriter::update(const IndexedPicture& next) {
   } else {
     out += kSixelDisplayModeOff;
   }
-  shown_ = next;
+  shown_ = std::move(next);
   return out;
 }
 

@@ -29,7 +29,7 @@ class PixelWriter {
 
   // The bytes that make the terminal show `next`. The first call, and the first after
   // invalidate(), clears the screen and sends the whole picture.
-  std::string update(const IndexedPicture& next);
+  std::string update(IndexedPicture next);
   // Forgets what the terminal shows; the cell size may have changed with the size.
   void invalidate(CellSizePx cell, int terminalColumns, int terminalRows);
 
