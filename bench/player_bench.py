@@ -6,6 +6,8 @@ The ideal at the default pace is records x 108 ms plus 1 ms for every typed char
 a space; at pace "0" it is the clicks alone. Prints wall time, ideal, deviation and processor time.
 With TOVAKE_VIEW=pixels it times the pixel view, which shows no text to wait for: the end is the
 last output before the player falls silent at its end prompt (cursor hidden, nothing blinking).
+Playback can fall silent too (a cursor drawn in its cell's own background does not blink), so
+after each silence a space is typed, which playback ignores and the end prompt answers.
 """
 
 import os
@@ -56,11 +58,18 @@ def play(pace_key):
         run.send(pace_key)
     started = run.wait_for("\x1b[2J")  # the first drawing, after the start-up probe
     if os.environ.get("TOVAKE_VIEW") == "pixels":
-        ended = wait_until_silent(run, 2.0)
+        while True:
+            ended = wait_until_silent(run, 2.0)
+            run.send(" ")
+            try:
+                status, _, cpu = run.finish(timeout=1.0)
+                break
+            except TimeoutError:
+                continue  # still playing
     else:
         ended = run.wait_for("Press any key...")  # the notes themselves say "Press any key at"
-    run.send(" ")
-    status, _, cpu = run.finish()
+        run.send(" ")
+        status, _, cpu = run.finish()
     if status != 0:
         raise RuntimeError(f"keyplay ended with status {status}")
     return ended - started, cpu
