@@ -32,27 +32,27 @@ IndexedPicture graphicPicture(const GraphicScreen& screen) {
     }
   }
   for (int attribute = 0; attribute < 16; ++attribute) {
-    picture.palette[attribute] = colourValue(screen.palette[attribute]);
+    picture.palette[attribute] = colourValue(screen.palette()[attribute]);
   }
   return picture;
 }
 
 IndexedPicture textPicture(const Machine& machine, BlinkPhase phase) {
   const TextScreen& screen = machine.text;
-  const Font& font = machine.textFont;
+  const Font& font = machine.textFont();
   IndexedPicture picture{
       TextScreen::kColumns * kTextCellWidthPx, TextScreen::kRows * kTextCellHeightPx, {}, {}};
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   for (int colour = 0; colour < 16; ++colour) picture.palette[colour] = textColour(colour);
 
-  const CursorRows cursor = phase.cursorShown ? cursorRows(machine.cursorShape) : CursorRows{};
+  const CursorRows cursor = phase.cursorShown ? cursorRows(machine.cursorShape()) : CursorRows{};
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const Cell& cell = screen.at(column, row);
       const auto foreground = static_cast<std::uint8_t>(cell.attribute & 15);
       const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 7);
       const bool glyphShown = phase.textShown || (cell.attribute & kBlinkBit) == 0;
-      const bool cursorHere = column == screen.cursorColumn && row == screen.cursorRow;
+      const bool cursorHere = column == screen.cursorColumn() && row == screen.cursorRow();
       const std::uint8_t* glyph = font.glyph(cell.character);
       const int left = (column - 1) * kTextCellWidthPx, top = (row - 1) * kTextCellHeightPx;
       for (int line = 0; line < kTextCellHeightPx; ++line) {
@@ -94,7 +94,7 @@ CursorRows cursorRows(CursorShape shape) {
 }
 
 IndexedPicture screenPicture(const Machine& machine, BlinkPhase phase) {
-  if (machine.mode == VideoMode::graphic) return graphicPicture(machine.graphic);
+  if (machine.mode() == VideoMode::graphic) return graphicPicture(machine.graphic);
   return textPicture(machine, phase);
 }
 

@@ -23,10 +23,11 @@ std::string cellRow(const IndexedPicture& picture, int column, int row, int line
 TEST(DisplayPicture, TextScreenIsDrawnInTheFontInForceWithTheTextColours) {
   Machine machine;
   machine.setTextMode();
-  machine.textFont.rows.fill(0);
-  machine.textFont.rows[65 * 16 + 3] = 0x81;  // glyph 'A', row 3: the two outer pixels
-  machine.text.at(2, 3) = Cell{65, makeAttribute(14, 1)};
-  machine.text.cursorColumn = 80;
+  Font font;
+  font.rows[65 * 16 + 3] = 0x81;  // glyph 'A', row 3: the two outer pixels
+  machine.setTextFont(font);
+  machine.text.put(2, 3, Cell{65, makeAttribute(14, 1)});
+  machine.text.setCursor(80, 1);
   const IndexedPicture picture = screenPicture(machine);
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 400);
@@ -40,9 +41,9 @@ TEST(DisplayPicture, TextScreenIsDrawnInTheFontInForceWithTheTextColours) {
 TEST(DisplayPicture, BlinkingTextAndTheCursorFollowTheirPhases) {
   Machine machine;
   machine.setTextMode();
-  machine.text.at(1, 1) = Cell{219, makeAttribute(15, 0, true)};  // a blinking full block
-  machine.text.at(5, 1) = Cell{' ', makeAttribute(7, 0)};
-  machine.text.cursorColumn = 5;
+  machine.text.put(1, 1, Cell{219, makeAttribute(15, 0, true)});  // a blinking full block
+  machine.text.put(5, 1, Cell{' ', makeAttribute(7, 0)});
+  machine.text.setCursor(5, 1);
   struct Case {
     BlinkPhase phase;
     const char* blockRow;
@@ -86,7 +87,7 @@ TEST(DisplayPicture, BlinkRatesAreThePcs) {
 TEST(DisplayPicture, GraphicScreenIsItsPixelsThroughThePalette) {
   Machine machine;
   machine.setGraphicMode();
-  machine.graphic.palette[8] = 0;  // black, as the title frame sets it
+  machine.graphic.setPaletteEntry(8, 0);  // black, as the title frame sets it
   machine.graphic.setPixel(639, 349, 8);
   machine.graphic.setPixel(0, 0, 14);
   const IndexedPicture picture = screenPicture(machine, {false, true});

@@ -54,8 +54,8 @@ TEST(PixelWriter, ATypedCharacterSendsOneSmallImageOfItsRow) {
   SixelCanvas canvas(cell, 80, 25);
   canvas.feed(writer.update(screenPicture(machine)));
 
-  machine.text.at(1, 1) = Cell{'W', 0x07};
-  machine.text.cursorColumn = 2;
+  machine.text.put(1, 1, Cell{'W', 0x07});
+  machine.text.setCursor(2, 1);
   const IndexedPicture typed = screenPicture(machine);
   const std::string bytes = writer.update(typed);
   EXPECT_LT(bytes.size(), 1024u);
@@ -65,6 +65,10 @@ TEST(PixelWriter, ATypedCharacterSendsOneSmallImageOfItsRow) {
   canvas.feed(bytes);
   expectShows(canvas, typed, cell);
   EXPECT_EQ(writer.update(typed), "");
+}
+
+Cell randomCell(std::mt19937& random) {
+  return Cell{static_cast<std::uint8_t>(random() % 256), static_cast<std::uint8_t>(random())};
 }
 
 // Whatever the sequence of pictures, the changed bands leave the terminal showing what a whole
@@ -79,33 +83,33 @@ TEST(PixelWriter, UpdatesLeaveWhatAFullPictureShows) {
     for (int step = 0; step < 30; ++step) {
       switch (random() % 5) {
         case 0:  // typing
-          machine.text.at(machine.text.cursorColumn, machine.text.cursorRow) =
-              Cell{static_cast<std::uint8_t>(random() % 256), static_cast<std::uint8_t>(random())};
-          machine.text.cursorColumn = static_cast<int>(random() % 80) + 1;
+          machine.text.put(machine.text.cursorColumn(), machine.text.cursorRow(),
+                           randomCell(random));
+          machine.text.setCursor(static_cast<int>(random() % 80) + 1, machine.text.cursorRow());
           break;
         case 1:  // a few cells anywhere
           for (int i = 0; i < 4; ++i) {
-            machine.text.at(static_cast<int>(random() % 80) + 1,
-                            static_cast<int>(random() % 25) + 1) = Cell{
-                static_cast<std::uint8_t>(random() % 256), static_cast<std::uint8_t>(random())};
+            machine.text.put(static_cast<int>(random() % 80) + 1,
+                             static_cast<int>(random() % 25) + 1, randomCell(random));
           }
           break;
         case 2:  // the cursor's shape or place
-          machine.cursorShape = random() % 2 ? CursorShape{7, 5} : kDefaultCursor;
-          machine.text.cursorRow = static_cast<int>(random() % 25) + 1;
+          machine.setCursorShape(random() % 2 ? CursorShape{7, 5} : kDefaultCursor);
+          machine.text.setCursor(machine.text.cursorColumn(), static_cast<int>(random() % 25) + 1);
           break;
         case 3:  // a mode switch and some drawing
-          if (machine.mode == VideoMode::text) {
+          if (machine.mode() == VideoMode::text) {
             machine.setGraphicMode();
             machine.graphic.fillBox(random() % 640, random() % 350, random() % 640, random() % 350,
                                     static_cast<std::uint8_t>(random() % 16));
           } else {
-            machine = textMachine();
+            machine.setTextMode();
           }
           break;
         default:  // the graphic palette, or a line
-          if (machine.mode == VideoMode::graphic) {
-            machine.graphic.palette[random() % 16] = static_cast<std::uint8_t>(random() % 64);
+          if (machine.mode() == VideoMode::graphic) {
+            machine.graphic.setPaletteEntry(static_cast<int>(random() % 16),
+                                            static_cast<std::uint8_t>(random() % 64));
             machine.graphic.drawLine(random() % 640, random() % 350, random() % 640, random() % 350,
                                      14);
           }
