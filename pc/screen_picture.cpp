@@ -77,9 +77,37 @@ BlinkPhase blinkPhaseAt(std::uint64_t ms) {
                     (ms / kCursorBlinkHalfPeriodMs) % 2 == 0};
 }
 
-std::uint64_t nextBlinkChangeMs(std::uint64_t ms) {
+namespace {
+
+struct Blinks {
+  bool cursor = false, text = false;
+};
+
+Blinks blinksShown(const Machine& machine) {
+  if (machine.mode() != VideoMode::text) return {};
+  const auto& cells = machine.text.cells();
+  const bool text = std::any_of(cells.begin(), cells.end(),
+                                [](const Cell& cell) { return (cell.attribute & kBlinkBit) != 0; });
+  return {!machine.cursorShape().hidden(), text};
+}
+
+}  // namespace
+
+BlinkPhase shownBlinkPhaseAt(const Machine& machine, std::uint64_t ms) {
+  const Blinks blinks = blinksShown(machine);
+  const BlinkPhase phase = blinkPhaseAt(ms);
+  return {!blinks.text || phase.textShown, !blinks.cursor || phase.cursorShown};
+}
+
+std::optional<std::uint64_t> nextShownBlinkChangeMs(const Machine& machine, std::uint64_t ms) {
+  const Blinks blinks = blinksShown(machine);
   const auto next = [ms](std::uint64_t halfPeriod) { return (ms / halfPeriod + 1) * halfPeriod; };
-  return std::min(next(kTextBlinkHalfPeriodMs), next(kCursorBlinkHalfPeriodMs));
+  if (blinks.cursor && blinks.text) {
+    return std::min(next(kCursorBlinkHalfPeriodMs), next(kTextBlinkHalfPeriodMs));
+  }
+  if (blinks.cursor) return next(kCursorBlinkHalfPeriodMs);
+  if (blinks.text) return next(kTextBlinkHalfPeriodMs);
+  return std::nullopt;
 }
 
 CursorRows cursorRows(CursorShape shape) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "pc/colours.hpp"
@@ -38,8 +39,12 @@ struct BlinkPhase {
 constexpr int kTextBlinkHalfPeriodMs = 267;
 constexpr int kCursorBlinkHalfPeriodMs = 133;
 BlinkPhase blinkPhaseAt(std::uint64_t ms);
-// The first moment after `ms` at which either blink changes.
-std::uint64_t nextBlinkChangeMs(std::uint64_t ms);
+// The phase at `ms` of the blinks the screen shows: the text screen's cursor unless it is
+// hidden, and its cells with the blink bit. A blink the screen does not show stays in its first
+// phase, so it never changes the picture.
+BlinkPhase shownBlinkPhaseAt(const Machine& machine, std::uint64_t ms);
+// The first moment after `ms` at which shownBlinkPhaseAt changes; none while nothing blinks.
+std::optional<std::uint64_t> nextShownBlinkChangeMs(const Machine& machine, std::uint64_t ms);
 
 // Blinking cells show their foreground only while textShown; the cursor (none on the graphic
 // screen) is drawn while cursorShown.

@@ -80,8 +80,33 @@ TEST(DisplayPicture, BlinkRatesAreThePcs) {
   EXPECT_EQ(blinkPhaseAt(267), (BlinkPhase{false, true}));
   EXPECT_EQ(blinkPhaseAt(400), (BlinkPhase{false, false}));
   EXPECT_EQ(blinkPhaseAt(534), (BlinkPhase{true, true}));
-  EXPECT_EQ(nextBlinkChangeMs(0), 133u);
-  EXPECT_EQ(nextBlinkChangeMs(266), 267u);
+}
+
+// The picture changes by itself only where something blinks: a visible cursor or a blinking
+// cell on the text screen. A key wait with neither needs no wake-up.
+TEST(DisplayPicture, OnlyWhatTheScreenShowsBlinking) {
+  struct Case {
+    const char* what;
+    bool cursorHidden, blinkingCell, graphic;
+    std::optional<std::uint64_t> nextAfter300;
+    BlinkPhase at400;
+  };
+  const Case cases[] = {
+      {"cursor", false, false, false, 399, {true, false}},
+      {"blinking cell", true, true, false, 534, {false, true}},
+      {"both", false, true, false, 399, {false, false}},
+      {"neither", true, false, false, std::nullopt, {true, true}},
+      {"graphic screen", false, true, true, std::nullopt, {true, true}},
+  };
+  for (const Case& c : cases) {
+    Machine machine;
+    machine.setTextMode();
+    if (c.cursorHidden) machine.setCursorShape({32, 0});
+    if (c.blinkingCell) machine.text.put(3, 3, Cell{'x', makeAttribute(7, 0, true)});
+    if (c.graphic) machine.setGraphicMode();
+    EXPECT_EQ(nextShownBlinkChangeMs(machine, 300), c.nextAfter300) << c.what;
+    EXPECT_EQ(shownBlinkPhaseAt(machine, 400), c.at400) << c.what;
+  }
 }
 
 TEST(DisplayPicture, GraphicScreenIsItsPixelsThroughThePalette) {

@@ -173,10 +173,14 @@ class TerminalHost::Parts final : private DamageListener {
 
   // The pixel view draws the text screen's cursor and blinking text into its picture, so the
   // picture changes with the blink; the cell view leaves blinking to the terminal.
-  bool blinking() const { return pixelWriter_ && machine_.mode() == VideoMode::text; }
-  bool blinkChanged() const { return blinking() && blinkPhaseAt(nowMs()) != shownBlink_; }
-  std::int64_t nextBlinkNs() const {
-    return startNs_ + static_cast<std::int64_t>(nextBlinkChangeMs(nowMs())) * kNsPerMs;
+  bool blinkChanged() const {
+    return pixelWriter_ && shownBlinkPhaseAt(machine_, nowMs()) != shownBlink_;
+  }
+  std::optional<std::int64_t> nextBlinkNs() const {
+    if (!pixelWriter_) return std::nullopt;
+    const std::optional<std::uint64_t> ms = nextShownBlinkChangeMs(machine_, nowMs());
+    if (!ms) return std::nullopt;
+    return startNs_ + static_cast<std::int64_t>(*ms) * kNsPerMs;
   }
   void presentIfDue() {
     if (pending() && frameDue(terminal::monotonicNs())) presentNow();
@@ -193,7 +197,7 @@ class TerminalHost::Parts final : private DamageListener {
     redraw_ = false;
     wipeOnlyPending_ = false;
     pendingSinceNs_.reset();
-    shownBlink_ = blinkPhaseAt(nowMs());
+    shownBlink_ = shownBlinkPhaseAt(machine_, nowMs());
     const std::string bytes = pixelWriter_
                                   ? pixelWriter_->update(screenPicture(machine_, shownBlink_))
                                   : writer_.update(frame_);
@@ -279,7 +283,9 @@ class TerminalHost::Parts final : private DamageListener {
         wakeNs = std::min(wakeNs, startNs_ + static_cast<std::int64_t>(*expiryMs) * kNsPerMs);
       }
       if (presenting && pending()) wakeNs = std::min(wakeNs, holdUntilNs_);
-      if (presenting && blinking()) wakeNs = std::min(wakeNs, nextBlinkNs());
+      if (const auto blinkNs = nextBlinkNs(); presenting && blinkNs) {
+        wakeNs = std::min(wakeNs, *blinkNs);
+      }
       const std::int64_t timeoutNs = std::max<std::int64_t>(wakeNs - nowNs, 0);
       const timespec timeout{static_cast<time_t>(timeoutNs / 1'000'000'000),
                              static_cast<long>(timeoutNs % 1'000'000'000)};
