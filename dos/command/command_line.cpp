@@ -1,5 +1,7 @@
 #include "dos/command/command_line.hpp"
 
+#include "dos/command/messages.hpp"
+
 namespace dos::command {
 namespace {
 
@@ -31,6 +33,11 @@ CommandLine parseCommandLine(std::string_view line) {
 
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
+    if (c == '\0') {
+      // No host name can hold it: a name cut at it would be another file's.
+      parsed.errorLine = kInvalidFileName;
+      return parsed;
+    }
     if (inQuotes) {
       if (c == '"') {
         inQuotes = false;

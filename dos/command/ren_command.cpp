@@ -9,6 +9,7 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
+#include "dos/command/extraction_record.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
 #include "dos/host/host_calls.hpp"
@@ -51,6 +52,60 @@ bool isStillAFile(const std::string& hostName) {
          !S_ISDIR(own.st_mode);
 }
 
+enum class RenameResult { renamed, refused, failed };
+
+// Renames one file of the view to `newName`, never over another file; a new name equal to the
+// file's own counts as done. `error` is set for a failure.
+RenameResult renameEntry(const DirectoryView& view, const std::string& hostName,
+                         const std::string& newName, int& error) {
+  if (!isUsableNewName(newName) || view.isNameTakenByOther(newName, hostName)) {
+    return RenameResult::refused;
+  }
+  if (newName == hostName) return RenameResult::renamed;
+  error = renameWithoutReplacing(hostName, newName);
+  if (error == 0) {
+    noteOwnChanges({hostName, newName});
+    return RenameResult::renamed;
+  }
+  if (error == EEXIST || error == ENOTEMPTY) {
+    noteChangesByOthers({newName});  // a file the view did not know has that name
+    return RenameResult::refused;
+  }
+  if (error == ENOENT) {
+    noteChangesByOthers({hostName});  // gone since it was looked at: the line of a missing file
+    return RenameResult::refused;
+  }
+  return RenameResult::failed;
+}
+
+// A rename of the name the last extraction was asked for moves only what that extraction made.
+std::string renameProduct(const Product& product, const std::string& target) {
+  std::string printed;
+  std::optional<std::string> renamedTo;
+  const DirectoryView* view = currentViewOrReport(printed);
+  if (view != nullptr) {
+    if (!product.hostName) {
+      addLine(printed, kDuplicateOrNotFound);
+    } else {
+      const std::string newName = fillWildcards(target, product.asked);
+      int error = 0;
+      switch (renameEntry(*view, *product.hostName, newName, error)) {
+        case RenameResult::renamed:
+          renamedTo = newName;
+          break;
+        case RenameResult::refused:
+          addLine(printed, kDuplicateOrNotFound);
+          break;
+        case RenameResult::failed:
+          addLine(printed, hostErrorLine(error));
+          break;
+      }
+    }
+  }
+  finishProductRename(product, renamedTo, printed);
+  return printed;
+}
+
 }  // namespace
 
 std::string renameFiles(const std::vector<std::string>& arguments) {
@@ -64,6 +119,9 @@ std::string renameFiles(const std::vector<std::string>& arguments) {
   if (holdsPath(source)) {
     addLine(printed, kInvalidPath);
     return printed;
+  }
+  if (const std::optional<Product> product = productNamed(source)) {
+    return renameProduct(*product, target);
   }
   const DirectoryView* current = currentViewOrReport(printed);
   if (current == nullptr) return printed;
@@ -83,24 +141,11 @@ std::string renameFiles(const std::vector<std::string>& arguments) {
       continue;
     }
     anyFile = true;
-    const std::string newName = fillWildcards(target, entry.hostName);
-    if (!isUsableNewName(newName) || view.isNameTakenByOther(newName, entry.hostName)) {
-      anyRefused = true;
-      continue;
-    }
-    if (newName == entry.hostName) continue;
-    const int error = renameWithoutReplacing(entry.hostName, newName);
-    if (error == 0) {
-      noteOwnChanges({entry.hostName, newName});
-    } else if (error == EEXIST || error == ENOTEMPTY) {
-      anyRefused = true;
-      noteChangesByOthers({newName});  // a file the view did not know has that name
-    } else if (error == ENOENT) {
-      anyRefused = true;  // gone since it was looked at: the line of a missing file
-      noteChangesByOthers({entry.hostName});
-    } else if (firstError == 0) {
-      firstError = error;
-    }
+    int error = 0;
+    const RenameResult result =
+        renameEntry(view, entry.hostName, fillWildcards(target, entry.hostName), error);
+    if (result == RenameResult::refused) anyRefused = true;
+    if (result == RenameResult::failed && firstError == 0) firstError = error;
   }
   if (!anyFile || anyRefused) addLine(printed, kDuplicateOrNotFound);
   if (firstError != 0) addLine(printed, hostErrorLine(firstError));

@@ -1,0 +1,174 @@
+#include "dos/command/extraction_record.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <set>
+#include <utility>
+
+#include "dos/command/current_directory.hpp"
+#include "dos/command/dos_names.hpp"
+
+namespace dos::command {
+namespace {
+
+// A file, and its state: the change time moves with every write, so a file written over in
+// place since it was looked at is another file's content.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t changeSeconds = 0;
+  std::int64_t changeNanoseconds = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const char* path) {
+  struct stat status {};
+  if (::fstatat(AT_FDCWD, path, &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
+
+struct DirectoryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const DirectoryIdentity&) const = default;
+};
+
+std::optional<DirectoryIdentity> currentDirectoryIdentity() {
+  struct stat status {};
+  if (::stat(".", &status) != 0) return std::nullopt;
+  return DirectoryIdentity{status.st_dev, status.st_ino};
+}
+
+struct Member {
+  std::string asked;     // the target name the command line gave
+  std::string hostName;  // where the archiver was told to write it
+  bool held = false;     // a hidden name, since the target is a settled description
+  std::optional<FileIdentity> before;
+  std::optional<FileIdentity> product;
+};
+
+struct Extraction {
+  std::optional<DirectoryIdentity> directory;
+  std::vector<Member> members;
+};
+
+Extraction last;
+std::set<FileIdentity> settled;  // descriptions a rename gave their name
+std::vector<ArchiveOutcome> outcomes;
+unsigned heldCounter = 0;
+
+std::string heldName(const DirectoryView& view) {
+  for (;;) {
+    std::string name =
+        ".held-" + std::to_string(::getpid()) + "-" + std::to_string(heldCounter++) + ".tmp";
+    if (view.findByName(name).empty() && !identityOf(name.c_str())) return name;
+  }
+}
+
+void removeHeldProducts() {
+  std::vector<std::string> removed;
+  for (const Member& member : last.members) {
+    if (member.held && member.product && identityOf(member.hostName.c_str()) == member.product) {
+      ::unlink(member.hostName.c_str());
+      removed.push_back(member.hostName);
+    }
+  }
+  if (!removed.empty()) noteOwnChanges(removed);
+}
+
+// The archiver's lines as reasons, each without its line end and without the archive's name in
+// front where the line starts with it.
+std::vector<std::string> reasonLines(const std::string& archiveName, std::string_view printed) {
+  std::vector<std::string> reasons;
+  const std::string prefix = archiveName + ": ";
+  while (!printed.empty()) {
+    const std::size_t end = printed.find("\r\n");
+    std::string line(printed.substr(0, end));
+    printed.remove_prefix(end == std::string_view::npos ? printed.size() : end + 2);
+    if (line.starts_with(prefix)) line.erase(0, prefix.size());
+    if (!line.empty()) reasons.push_back(std::move(line));
+  }
+  return reasons;
+}
+
+}  // namespace
+
+void prepareExtraction(std::vector<archiver::MemberRequest>& members, const DirectoryView& view) {
+  removeHeldProducts();
+  last = Extraction{currentDirectoryIdentity(), {}};
+  for (archiver::MemberRequest& request : members) {
+    Member member{request.targetName, request.targetName, false, {}, {}};
+    member.before = identityOf(request.targetName.c_str());
+    if (member.before && settled.contains(*member.before)) {
+      member.hostName = heldName(view);
+      member.held = true;
+      member.before.reset();
+      request.targetName = member.hostName;
+    }
+    last.members.push_back(std::move(member));
+  }
+}
+
+void finishExtraction(const std::string& archiveName, std::string_view printed) {
+  bool anyProduct = false;
+  for (Member& member : last.members) {
+    const std::optional<FileIdentity> now = identityOf(member.hostName.c_str());
+    if (now && now != member.before) member.product = now;
+    anyProduct = anyProduct || member.product.has_value();
+  }
+  ArchiveOutcome outcome{archiveName, false, {}};
+  if (!anyProduct) outcome.reasons = reasonLines(archiveName, printed);
+  outcomes.push_back(std::move(outcome));
+}
+
+void noteRefusedExtraction(const std::string& archiveWord, std::string_view printed) {
+  removeHeldProducts();
+  last = Extraction{};
+  outcomes.push_back({archiveWord, false, reasonLines(archiveWord, printed)});
+}
+
+std::optional<Product> productNamed(std::string_view source) {
+  if (!last.directory || currentDirectoryIdentity() != last.directory) return std::nullopt;
+  for (const Member& member : last.members) {
+    if (!equalsIgnoringCase(member.asked, source)) continue;
+    Product product{member.asked, std::nullopt};
+    if (member.product && identityOf(member.hostName.c_str()) == member.product) {
+      product.hostName = member.hostName;
+    }
+    return product;
+  }
+  return std::nullopt;
+}
+
+void finishProductRename(const Product& product, const std::optional<std::string>& newName,
+                         std::string_view printed) {
+  if (!outcomes.empty()) {
+    ArchiveOutcome& outcome = outcomes.back();
+    if (newName) {
+      if (const std::optional<FileIdentity> made = identityOf(newName->c_str())) {
+        settled.insert(*made);
+        outcome.described = true;
+      }
+    } else if (product.hostName) {
+      // The extraction made the file; the rename could not give it its name.
+      for (std::string& reason : reasonLines(outcome.archiveName, printed)) {
+        outcome.reasons.push_back(product.asked + ": " + reason);
+      }
+    }
+  }
+  removeHeldProducts();
+  // Used up: a second rename of that name finds nothing to move.
+  for (Member& member : last.members) {
+    if (equalsIgnoringCase(member.asked, product.asked)) member.product.reset();
+  }
+}
+
+std::vector<ArchiveOutcome> takeArchiveOutcomes() {
+  return std::exchange(outcomes, {});
+}
+
+}  // namespace dos::command

@@ -1,0 +1,59 @@
+#pragma once
+// What the last "lha x" put into the current directory, shared by the lha and ren built-ins so
+// that a description comes only from its own archive: the rename that follows an extraction moves
+// only the file that extraction made, and only once; a file of that name left from before (a
+// rename that failed, another archive's, another process's) is never given to another archive.
+// A description that an earlier rename gave its name (an archive named FILE_ID.LZH keeps
+// FILE_ID.DIZ) is never replaced by a later extraction: that member is held under a hidden name
+// of its own until its rename moves it.
+//
+// It also keeps, for the run's summary, what each extraction and its rename achieved.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dos/archiver/lha_extract.hpp"
+#include "dos/command/directory_view.hpp"
+
+namespace dos::command {
+
+// Before the archiver runs: notes what each target name holds now, and sends a member whose
+// target is a settled description to a hidden name instead. A product still held from the last
+// extraction is removed.
+void prepareExtraction(std::vector<archiver::MemberRequest>& members, const DirectoryView& view);
+
+// After the archiver: a member whose name now holds a file other than before is this
+// extraction's product. Starts the archive's outcome; `printed` (the archiver's lines) is the
+// reason when nothing was made.
+void finishExtraction(const std::string& archiveName, std::string_view printed);
+
+// An "lha" line that did not reach the archiver still counts as an archive not described.
+void noteRefusedExtraction(const std::string& archiveWord, std::string_view printed);
+
+// The file a rename of `source` may move, when the last extraction in this directory was asked
+// for that name: `asked` is that name, `hostName` where its product is now (nothing when the
+// extraction made none, or it has gone or been replaced since).
+struct Product {
+  std::string asked;
+  std::optional<std::string> hostName;
+};
+std::optional<Product> productNamed(std::string_view source);
+
+// The rename of the product: moved to `newName` (or kept under its own name) makes it its
+// archive's description, settled for good; `printed` is the reason when it was not. Either way
+// the product is used up, and one still held is removed.
+void finishProductRename(const Product& product, const std::optional<std::string>& newName,
+                         std::string_view printed);
+
+struct ArchiveOutcome {
+  std::string archiveName;
+  bool described = false;
+  std::vector<std::string> reasons;  // why not, as the archiver or the rename printed it
+};
+
+// The outcome of every extraction since the last call, in order; the record is emptied.
+std::vector<ArchiveOutcome> takeArchiveOutcomes();
+
+}  // namespace dos::command

@@ -1,0 +1,199 @@
+// The renamer's pair of lines for each archive, "lha x NAME FILE_ID.DIZ" then
+// "REN FILE_ID.DIZ NAME.DIZ", in directories where a FILE_ID.DIZ is left over or appears from
+// elsewhere: every description file ends up holding its own archive's description, or there
+// is none. Each case lists the files before, the archives processed and the .DIZ files after
+// with what they hold.
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/command/command_interpreter.hpp"
+#include "dos/command/extraction_record.hpp"
+#include "tests/support/scratch_directory.hpp"
+
+namespace dos {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test_support;
+
+const fs::path kFixtures = TOVAKE_LZH_FIXTURES;
+
+// The FILE_ID.DIZ member of a fixture archive, as the script that made the fixtures wrote it.
+std::string description(const std::string& fixture) {
+  std::ostringstream text;
+  for (int line = 1; line <= 8; ++line) {
+    text << fixture << ": description line " << line << "\r\n";
+  }
+  return text.str();
+}
+
+const std::string kForeign = "put here by another program\r\n";
+
+struct OwnershipCase {
+  const char* name;
+  std::map<std::string, std::string> archives;  // archive file name -> fixture
+  std::vector<std::string> otherEntries;        // "name/" a directory, "name" a file
+  std::vector<std::string> processed;           // base names, in the renamer's order
+  // Runs between an archive's extraction and its rename: another process at work.
+  std::function<void(const std::string& base)> betweenTheLines;
+  std::map<std::string, std::string> dizFilesAfter;  // name -> content
+};
+void PrintTo(const OwnershipCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+// Another program's FILE_ID.DIZ: a new file put in place of any there, or what is there
+// written over.
+void replaceWithForeign(const std::string&) {
+  writeFile(".foreign", kForeign);
+  fs::rename(".foreign", "FILE_ID.DIZ");
+}
+void writeOverWithForeign(const std::string&) {
+  writeFile("FILE_ID.DIZ", kForeign);
+}
+
+const OwnershipCase kCases[] = {
+    {"EveryArchiveItsOwn",
+     {{"GAMES.LZH", "lh5-l1.lzh"}, {"TOOLS.LZH", "lh6-l2.lzh"}},
+     {},
+     {"GAMES", "TOOLS"},
+     nullptr,
+     {{"GAMES.DIZ", description("lh5-l1")}, {"TOOLS.DIZ", description("lh6-l2")}}},
+    // AAA's rename fails (a directory has its name): its FILE_ID.DIZ stays, but NODESC, which
+    // has no description, must not get it.
+    {"LeftoverOfAFailedRename",
+     {{"AAA.LZH", "lh5-l1.lzh"}, {"NODESC.LZH", "nodiz.lzh"}},
+     {"AAA.DIZ/"},
+     {"AAA", "NODESC"},
+     nullptr,
+     {{"FILE_ID.DIZ", description("lh5-l1")}}},
+    // An archive named FILE_ID.LZH: its rename keeps FILE_ID.DIZ, which no later archive's
+    // extraction may replace nor hand on.
+    {"ArchiveNamedFileId",
+     {{"FILE_ID.LZH", "lh6-l2.lzh"}, {"GAMES.LZH", "lh5-l1.lzh"}, {"NODESC.LZH", "nodiz.lzh"}},
+     {},
+     {"FILE_ID", "GAMES", "NODESC"},
+     nullptr,
+     {{"FILE_ID.DIZ", description("lh6-l2")}, {"GAMES.DIZ", description("lh5-l1")}}},
+    {"ArchiveNamedFileIdLast",
+     {{"GAMES.LZH", "lh5-l1.lzh"}, {"FILE_ID.LZH", "lh6-l2.lzh"}, {"TOOLS.LZH", "lh7-l1.lzh"}},
+     {},
+     {"GAMES", "FILE_ID", "TOOLS"},
+     nullptr,
+     {{"FILE_ID.DIZ", description("lh6-l2")},
+      {"GAMES.DIZ", description("lh5-l1")},
+      {"TOOLS.DIZ", description("lh7-l1")}}},
+    // Another program writes a FILE_ID.DIZ while an archive without one is processed.
+    {"AppearsAfterAnExtractionThatMadeNone",
+     {{"NODESC.LZH", "nodiz.lzh"}, {"GAMES.LZH", "lh5-l1.lzh"}},
+     {},
+     {"NODESC", "GAMES"},
+     [](const std::string& base) {
+       if (base == "NODESC") replaceWithForeign(base);
+     },
+     {{"GAMES.DIZ", description("lh5-l1")}}},
+    // ... or replaces the one an extraction made, before its rename.
+    {"ReplacedBeforeTheRename",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {},
+     {"GAMES"},
+     replaceWithForeign,
+     {{"FILE_ID.DIZ", kForeign}}},
+    {"WrittenOverBeforeTheRename",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {},
+     {"GAMES"},
+     writeOverWithForeign,
+     {{"FILE_ID.DIZ", kForeign}}},
+    {"ThereBeforeTheRun",
+     {{"NODESC.LZH", "nodiz.lzh"}, {"BROKEN.LZH", "baddata.lzh"}},
+     {"FILE_ID.DIZ"},
+     {"NODESC", "BROKEN"},
+     nullptr,
+     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}}},
+    {"NoSuchArchive", {}, {"FILE_ID.DIZ"}, {"MISSING"}, nullptr, {{"FILE_ID.DIZ", "FILE_ID.DIZ"}}},
+};
+
+class DescriptionOwnership : public ScratchDirectoryTest,
+                             public ::testing::WithParamInterface<OwnershipCase> {
+ protected:
+  void TearDown() override {
+    command::takeArchiveOutcomes();
+    ScratchDirectoryTest::TearDown();
+  }
+};
+
+TEST_P(DescriptionOwnership, EachDescriptionFileHoldsItsOwnArchivesDescription) {
+  const OwnershipCase& c = GetParam();
+  for (const auto& [archive, fixture] : c.archives) fs::copy_file(kFixtures / fixture, archive);
+  makeEntries(c.otherEntries);
+
+  for (const std::string& base : c.processed) {
+    interpretCommand("lha x " + base + " FILE_ID.DIZ");
+    if (c.betweenTheLines) c.betweenTheLines(base);
+    interpretCommand("REN FILE_ID.DIZ " + base + ".DIZ");
+  }
+
+  std::map<std::string, std::string> dizFiles;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.ends_with(".DIZ")) dizFiles[name] = readFile(name);
+    EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
+  }
+  EXPECT_EQ(dizFiles, c.dizFilesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptionOwnership, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ProductRename : public ScratchDirectoryTest {
+ protected:
+  void SetUp() override {
+    ScratchDirectoryTest::SetUp();
+    fs::copy_file(kFixtures / "lh5-l1.lzh", "GAMES.LZH");
+  }
+  void TearDown() override {
+    command::takeArchiveOutcomes();
+    ScratchDirectoryTest::TearDown();
+  }
+};
+
+TEST_F(ProductRename, MovesTheFileOnceAndKeepsThePrintedLines) {
+  EXPECT_EQ(interpretCommand("lha x GAMES FILE_ID.DIZ"),
+            "Extracting FILE_ID.DIZ from GAMES.LZH ... OK\r\n");
+  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+  writeFile("FILE_ID.DIZ", kForeign);
+  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ OTHER.DIZ"),
+            "Duplicate file name or file not found\r\n");
+  EXPECT_EQ(readFile("GAMES.DIZ"), description("lh5-l1"));
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), kForeign);
+  EXPECT_FALSE(fs::exists("OTHER.DIZ"));
+}
+
+TEST_F(ProductRename, OtherRenamesAreNotAffected) {
+  interpretCommand("lha x GAMES FILE_ID.DIZ");
+  makeEntries({"A.LHA", "B.LHA"});
+  EXPECT_EQ(interpretCommand("ren *.lha *.lzh"), "");
+  EXPECT_TRUE(fs::exists("A.lzh") && fs::exists("B.lzh"));
+  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+  EXPECT_EQ(readFile("GAMES.DIZ"), description("lh5-l1"));
+}
+
+// A NUL cannot stand in a host name: a name cut at it would be another file's.
+TEST_F(ProductRename, NamesWithANulAreRefused) {
+  using namespace std::string_literals;
+  const std::vector<std::string> before = describeEntries();
+  for (const std::string& line : {"lha x GAMES FILE_ID.DIZ\0X"s, "lha x GAMES\0.LZH FILE_ID.DIZ"s,
+                                  "ren GAMES.LZH A\0B"s, "del GAMES.LZH\0"s}) {
+    EXPECT_EQ(interpretCommand(line), "Invalid file name\r\n");
+  }
+  EXPECT_EQ(describeEntries(), before);
+}
+
+}  // namespace
+}  // namespace dos
