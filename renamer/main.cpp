@@ -1,5 +1,6 @@
 // tovake: gives every LZH archive in the current directory a description file named after it.
 
+#include <cstdio>
 #include <span>
 #include <string_view>
 
@@ -57,5 +58,8 @@ int main(int argc, char** argv) {
       status = exit.status;
     }
   }  // the host hands the terminal back here
+  // The processing log is gone with the closing banner: which archives got no description, and
+  // why, stays readable below the shell's prompt.
+  std::fputs(renamer::archiveSummary().c_str(), stderr);
   return status;
 }

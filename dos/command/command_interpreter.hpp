@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dos {
 
@@ -15,5 +16,15 @@ std::string interpretCommand(std::string_view commandLine);
 // Ends at once what commands left running: the archiver's helper process and its output files
 // not yet in place. Safe in a signal handler, for a program ending abruptly.
 void endCommandsNow();
+
+// What an archive's lines achieved: "lha x ARCHIVE MEMBER" and the rename of what it made.
+struct ArchiveOutcome {
+  std::string archiveName;           // as the archiver names it
+  bool described = false;            // the rename gave the extracted file its name
+  std::vector<std::string> reasons;  // why not, as the archiver or the rename printed it
+};
+
+// The outcome of every "lha" line since the last call, in order.
+std::vector<ArchiveOutcome> takeArchiveOutcomes();
 
 }  // namespace dos

@@ -44,6 +44,7 @@ std::optional<DirectoryIdentity> currentDirectoryIdentity() {
 }
 
 struct Member {
+  std::string member;    // the member's name as the command line gave it
   std::string asked;     // the target name the command line gave
   std::string hostName;  // where the archiver was told to write it
   bool held = false;     // a hidden name, since the target is a settled description
@@ -80,16 +81,24 @@ void removeHeldProducts() {
   if (!removed.empty()) noteOwnChanges(removed);
 }
 
-// The archiver's lines as reasons, each without its line end and without the archive's name in
-// front where the line starts with it.
+// The printed lines as reasons, each without its line end and without the archive's name in
+// front: "ARCHIVE: problem" gives "problem", the archiver's line for a member,
+// "Extracting MEMBER from ARCHIVE ... result", gives "MEMBER: result".
 std::vector<std::string> reasonLines(const std::string& archiveName, std::string_view printed) {
   std::vector<std::string> reasons;
-  const std::string prefix = archiveName + ": ";
+  const std::string archivePrefix = archiveName + ": ";
   while (!printed.empty()) {
     const std::size_t end = printed.find("\r\n");
     std::string line(printed.substr(0, end));
     printed.remove_prefix(end == std::string_view::npos ? printed.size() : end + 2);
-    if (line.starts_with(prefix)) line.erase(0, prefix.size());
+    if (line.starts_with(archivePrefix)) line.erase(0, archivePrefix.size());
+    for (const Member& member : last.members) {
+      const std::string memberPrefix = "Extracting " + member.member + " from " + archiveName;
+      if (line.starts_with(memberPrefix + " ... ")) {
+        line = member.member + ": " + line.substr(memberPrefix.size() + 5);
+        break;
+      }
+    }
     if (!line.empty()) reasons.push_back(std::move(line));
   }
   return reasons;
@@ -101,7 +110,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
   removeHeldProducts();
   last = Extraction{currentDirectoryIdentity(), {}};
   for (archiver::MemberRequest& request : members) {
-    Member member{request.targetName, request.targetName, false, {}, {}};
+    Member member{request.asked, request.targetName, request.targetName, false, {}, {}};
     member.before = identityOf(request.targetName.c_str());
     if (member.before && settled.contains(*member.before)) {
       member.hostName = heldName(view);
@@ -135,7 +144,7 @@ std::optional<Product> productNamed(std::string_view source) {
   if (!last.directory || currentDirectoryIdentity() != last.directory) return std::nullopt;
   for (const Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, source)) continue;
-    Product product{member.asked, std::nullopt};
+    Product product{member.asked, std::nullopt, member.product.has_value()};
     if (member.product && identityOf(member.hostName.c_str()) == member.product) {
       product.hostName = member.hostName;
     }
@@ -156,8 +165,10 @@ void finishProductRename(const Product& product, const std::optional<std::string
     } else if (product.hostName) {
       // The extraction made the file; the rename could not give it its name.
       for (std::string& reason : reasonLines(outcome.archiveName, printed)) {
-        outcome.reasons.push_back(product.asked + ": " + reason);
+        outcome.reasons.push_back(product.asked + " not renamed: " + reason);
       }
+    } else if (product.made) {
+      outcome.reasons.push_back(product.asked + " changed or removed by another program");
     }
   }
   removeHeldProducts();
@@ -172,3 +183,7 @@ std::vector<ArchiveOutcome> takeArchiveOutcomes() {
 }
 
 }  // namespace dos::command
+
+std::vector<dos::ArchiveOutcome> dos::takeArchiveOutcomes() {
+  return command::takeArchiveOutcomes();
+}

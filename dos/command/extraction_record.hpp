@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "dos/archiver/lha_extract.hpp"
+#include "dos/command/command_interpreter.hpp"
 #include "dos/command/directory_view.hpp"
 
 namespace dos::command {
+
+using dos::ArchiveOutcome;
 
 // Before the archiver runs: notes what each target name holds now, and sends a member whose
 // target is a settled description to a hidden name instead. A product still held from the last
@@ -38,6 +41,7 @@ void noteRefusedExtraction(const std::string& archiveWord, std::string_view prin
 struct Product {
   std::string asked;
   std::optional<std::string> hostName;
+  bool made = false;  // the extraction made one, even if it has gone since
 };
 std::optional<Product> productNamed(std::string_view source);
 
@@ -46,12 +50,6 @@ std::optional<Product> productNamed(std::string_view source);
 // the product is used up, and one still held is removed.
 void finishProductRename(const Product& product, const std::optional<std::string>& newName,
                          std::string_view printed);
-
-struct ArchiveOutcome {
-  std::string archiveName;
-  bool described = false;
-  std::vector<std::string> reasons;  // why not, as the archiver or the rename printed it
-};
 
 // The outcome of every extraction since the last call, in order; the record is emptied.
 std::vector<ArchiveOutcome> takeArchiveOutcomes();

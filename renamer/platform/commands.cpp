@@ -1,6 +1,7 @@
 #include "renamer/platform/commands.hpp"
 
 #include <string>
+#include <vector>
 
 #include "dos/command/command_interpreter.hpp"
 #include "renamer/platform/screen.hpp"
@@ -26,6 +27,42 @@ void runCommand(std::string_view commandLine) {
 
 void endCommandsNow() {
   dos::endCommandsNow();
+}
+
+namespace {
+
+// A host name may hold any byte; on the user's terminal only printable ASCII is sure to be seen
+// as itself and not as a control.
+std::string printable(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e) c = '?';
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string archiveSummary() {
+  const std::vector<dos::ArchiveOutcome> outcomes = dos::takeArchiveOutcomes();
+  std::string summary;
+  std::size_t described = 0;
+  for (const dos::ArchiveOutcome& outcome : outcomes) {
+    if (outcome.described) {
+      ++described;
+      continue;
+    }
+    std::string reasons;
+    for (const std::string& reason : outcome.reasons) {
+      reasons += (reasons.empty() ? "" : "; ") + reason;
+    }
+    if (reasons.empty()) reasons = "no description";
+    summary += printable(outcome.archiveName + ": " + reasons) + "\n";
+  }
+  if (summary.empty()) return summary;
+  return summary + "tovake: " + std::to_string(described) + " of " +
+         std::to_string(outcomes.size()) + " archives described\n";
 }
 
 }  // namespace renamer

@@ -126,6 +126,7 @@ TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
   walkToTheQuestion(session);
   session.sendKeys("n");
   ASSERT_EQ(session.waitForExit(10s), 0) << session.standardError();
+  EXPECT_EQ(session.standardError(), "") << "no archive was processed";
 
   // Handed back as the terminal's own cleared screen, cursor at the top.
   for (int row = 1; row <= 25; ++row) {
@@ -164,6 +165,11 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   walkToTheQuestion(session);
   session.sendKeys("y");
   ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
+  // Once the terminal is handed back: which archives got no description, and why.
+  EXPECT_EQ(session.standardError(),
+            "BROKEN.LZH: FILE_ID.DIZ: CRC error\n"
+            "NODESC.LZH: FILE_ID.DIZ not in archive\n"
+            "tovake: 2 of 4 archives described\n");
 
   EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.DIZ", "GAMES.lzh", "NODESC.LZH",
                                      "tools.DIZ", "tools.lzh"}));
@@ -197,6 +203,20 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
       << "before: " << e2e::describeModes(session.termiosAtStart())
       << "\nafter: " << e2e::describeModes(session.termiosNow());
+}
+
+TEST_F(RenamerE2e, NoSummaryWhenEveryArchiveGotItsDescription) {
+  fs::remove(directory_ / "NODESC.LZH");
+  fs::remove(directory_ / "BROKEN.LZH");
+  e2e::PtySession session(launch());
+  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
+  session.sendKeys(" ");
+  ASSERT_TRUE(session.waitForText(3, 13, "Verify first files page, Correct ? <Y/N>", 15s))
+      << session.screen().screenText();
+  session.sendKeys("y");
+  ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
+  EXPECT_TRUE(fs::exists(directory_ / "GAMES.DIZ") && fs::exists(directory_ / "tools.DIZ"));
+  EXPECT_EQ(session.standardError(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // is none. Each case lists the files before, the archives processed and the .DIZ files after
 // with what they hold.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "dos/command/command_interpreter.hpp"
-#include "dos/command/extraction_record.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace dos {
@@ -42,6 +42,8 @@ struct OwnershipCase {
   // Runs between an archive's extraction and its rename: another process at work.
   std::function<void(const std::string& base)> betweenTheLines;
   std::map<std::string, std::string> dizFilesAfter;  // name -> content
+  // The archives that got none, "ARCHIVE: reason; reason", in order.
+  std::vector<std::string> undescribed;
 };
 void PrintTo(const OwnershipCase& c, std::ostream* out) {
   *out << c.name;
@@ -63,7 +65,8 @@ const OwnershipCase kCases[] = {
      {},
      {"GAMES", "TOOLS"},
      nullptr,
-     {{"GAMES.DIZ", description("lh5-l1")}, {"TOOLS.DIZ", description("lh6-l2")}}},
+     {{"GAMES.DIZ", description("lh5-l1")}, {"TOOLS.DIZ", description("lh6-l2")}},
+     {}},
     // AAA's rename fails (a directory has its name): its FILE_ID.DIZ stays, but NODESC, which
     // has no description, must not get it.
     {"LeftoverOfAFailedRename",
@@ -71,7 +74,9 @@ const OwnershipCase kCases[] = {
      {"AAA.DIZ/"},
      {"AAA", "NODESC"},
      nullptr,
-     {{"FILE_ID.DIZ", description("lh5-l1")}}},
+     {{"FILE_ID.DIZ", description("lh5-l1")}},
+     {"NODESC.LZH: FILE_ID.DIZ not in archive",
+      "AAA.LZH: FILE_ID.DIZ not renamed: Duplicate file name or file not found"}},
     // An archive named FILE_ID.LZH: its rename keeps FILE_ID.DIZ, which no later archive's
     // extraction may replace nor hand on.
     {"ArchiveNamedFileId",
@@ -79,7 +84,8 @@ const OwnershipCase kCases[] = {
      {},
      {"FILE_ID", "GAMES", "NODESC"},
      nullptr,
-     {{"FILE_ID.DIZ", description("lh6-l2")}, {"GAMES.DIZ", description("lh5-l1")}}},
+     {{"FILE_ID.DIZ", description("lh6-l2")}, {"GAMES.DIZ", description("lh5-l1")}},
+     {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
     {"ArchiveNamedFileIdLast",
      {{"GAMES.LZH", "lh5-l1.lzh"}, {"FILE_ID.LZH", "lh6-l2.lzh"}, {"TOOLS.LZH", "lh7-l1.lzh"}},
      {},
@@ -87,7 +93,8 @@ const OwnershipCase kCases[] = {
      nullptr,
      {{"FILE_ID.DIZ", description("lh6-l2")},
       {"GAMES.DIZ", description("lh5-l1")},
-      {"TOOLS.DIZ", description("lh7-l1")}}},
+      {"TOOLS.DIZ", description("lh7-l1")}},
+     {}},
     // Another program writes a FILE_ID.DIZ while an archive without one is processed.
     {"AppearsAfterAnExtractionThatMadeNone",
      {{"NODESC.LZH", "nodiz.lzh"}, {"GAMES.LZH", "lh5-l1.lzh"}},
@@ -96,34 +103,44 @@ const OwnershipCase kCases[] = {
      [](const std::string& base) {
        if (base == "NODESC") replaceWithForeign(base);
      },
-     {{"GAMES.DIZ", description("lh5-l1")}}},
+     {{"GAMES.DIZ", description("lh5-l1")}},
+     {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
     // ... or replaces the one an extraction made, before its rename.
     {"ReplacedBeforeTheRename",
      {{"GAMES.LZH", "lh5-l1.lzh"}},
      {},
      {"GAMES"},
      replaceWithForeign,
-     {{"FILE_ID.DIZ", kForeign}}},
+     {{"FILE_ID.DIZ", kForeign}},
+     {"GAMES.LZH: FILE_ID.DIZ changed or removed by another program"}},
     {"WrittenOverBeforeTheRename",
      {{"GAMES.LZH", "lh5-l1.lzh"}},
      {},
      {"GAMES"},
      writeOverWithForeign,
-     {{"FILE_ID.DIZ", kForeign}}},
+     {{"FILE_ID.DIZ", kForeign}},
+     {"GAMES.LZH: FILE_ID.DIZ changed or removed by another program"}},
     {"ThereBeforeTheRun",
      {{"NODESC.LZH", "nodiz.lzh"}, {"BROKEN.LZH", "baddata.lzh"}},
      {"FILE_ID.DIZ"},
      {"NODESC", "BROKEN"},
      nullptr,
-     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}}},
-    {"NoSuchArchive", {}, {"FILE_ID.DIZ"}, {"MISSING"}, nullptr, {{"FILE_ID.DIZ", "FILE_ID.DIZ"}}},
+     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}},
+     {"NODESC.LZH: FILE_ID.DIZ not in archive", "BROKEN.LZH: FILE_ID.DIZ: CRC error"}},
+    {"NoSuchArchive",
+     {},
+     {"FILE_ID.DIZ"},
+     {"MISSING"},
+     nullptr,
+     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}},
+     {"MISSING.LZH: archive not found"}},
 };
 
 class DescriptionOwnership : public ScratchDirectoryTest,
                              public ::testing::WithParamInterface<OwnershipCase> {
  protected:
   void TearDown() override {
-    command::takeArchiveOutcomes();
+    takeArchiveOutcomes();
     ScratchDirectoryTest::TearDown();
   }
 };
@@ -146,6 +163,20 @@ TEST_P(DescriptionOwnership, EachDescriptionFileHoldsItsOwnArchivesDescription) 
     EXPECT_FALSE(name.starts_with(".")) << "left behind: " << name;
   }
   EXPECT_EQ(dizFiles, c.dizFilesAfter);
+
+  std::vector<std::string> undescribed;
+  for (const ArchiveOutcome& outcome : takeArchiveOutcomes()) {
+    if (outcome.described) continue;
+    std::string line = outcome.archiveName + ": ";
+    for (std::size_t index = 0; index < outcome.reasons.size(); ++index) {
+      line += (index == 0 ? "" : "; ") + outcome.reasons[index];
+    }
+    undescribed.push_back(line);
+  }
+  std::sort(undescribed.begin(), undescribed.end());
+  std::vector<std::string> expected = c.undescribed;
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(undescribed, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DescriptionOwnership, ::testing::ValuesIn(kCases),
@@ -158,7 +189,7 @@ class ProductRename : public ScratchDirectoryTest {
     fs::copy_file(kFixtures / "lh5-l1.lzh", "GAMES.LZH");
   }
   void TearDown() override {
-    command::takeArchiveOutcomes();
+    takeArchiveOutcomes();
     ScratchDirectoryTest::TearDown();
   }
 };
