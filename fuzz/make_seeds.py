@@ -78,3 +78,27 @@ raw 0
     "records": bytes([0, 7, 75, 7, 0, 7, 75, 14, 13, 7, 13, 7, 8, 7, 27, 7, 0x41, 0x9F, 0]),
     "long_run": b"\x08\x07" * 1200,
 })
+
+fixtures = corpus.parent.parent / "tests" / "fixtures" / "lzh"
+seeds("archiver", {path.stem: path.read_bytes() for path in sorted(fixtures.glob("*.lzh"))
+                   if path.stat().st_size <= 4096})
+
+seeds("command_interpreter", {
+    # The renamer's own lines, in its order.
+    "renamer_run": b"del QAMBIT.SEQ\ndel QAMBIT2.SEQ\ndel *.diz\nren *.lha *.lzh\n"
+                   b"dir *.lzh>qambit.seq\nlha x GAMES FILE_ID.DIZ\nREN FILE_ID.DIZ GAMES.DIZ\n"
+                   b"lha x NODESC FILE_ID.DIZ\nREN FILE_ID.DIZ NODESC.DIZ\n"
+                   b"lha x MYGAME~1 FILE_ID.DIZ\nREN FILE_ID.DIZ MYGAME~1.DIZ\n"
+                   b"lha x broken FILE_ID.DIZ\nREN FILE_ID.DIZ broken.DIZ\ndel *.seq\n",
+    "links_and_paths": b"del LINK.LZH\ndel text.diz\nren UP DOWN\ndel UP\\*.*\n"
+                       b"lha x LINK FILE_ID.DIZ\nlha x GAMES ..\\FILE_ID.DIZ\n"
+                       b"lha x GAMES id.lzh\nren GAMES.LZH ..\\G.LZH\ndir UP>out.txt\n",
+    "wildcards": b"ren *.* *.x\nren ?????.* A*.B\ndel *.\ndir *.*\ndir\nerase *.x\n",
+    "redirection": b"dir>a.seq\ndir >> a.seq\ndir *.lzh > \"sp ace.seq\"\ndir>SUB\n"
+                   b"dir > LINK.LZH\ndel a.seq>b\n",
+    "quotes_and_errors": b"ren \"my game.lha\" \"x y.lzh\"\nfoo bar\nlha\nlha l GAMES\n"
+                         b"lha x\n\"\"\nren a\ndel\n dir  \t *.LZH \r\nren a<b c\nx|y\n",
+    "archive_named_file_id": b"ren GAMES.LZH FILE_ID.LZH\nlha x FILE_ID FILE_ID.DIZ\n"
+                             b"REN FILE_ID.DIZ FILE_ID.DIZ\nlha x NODESC FILE_ID.DIZ\n"
+                             b"REN FILE_ID.DIZ NODESC.DIZ\nREN FILE_ID.DIZ X.DIZ\n",
+})
