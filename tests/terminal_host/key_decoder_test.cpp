@@ -91,7 +91,7 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
        "\x1bP1$r0;38:2::1:2:3m\x1b\\"
        "x",
        {ch('x')}},
-      {"Alt+P alone and then Shift+P", "\x1bP\x1bP", {ext(25), ext(25)}},
+      {"Alt+P alone and then Shift+P", "\x1bP\x1bPx", {ext(25), ext(25), ch('x')}},
       {"no reply is that long: Alt+P and keys", "\x1bP1" + std::string(300, 'x'),
        [] {
          std::vector<PcKey> keys{ext(25), ch('1')};
@@ -141,6 +141,19 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsWithinTheTimeOutIsOneKey) {
   EXPECT_TRUE(keys.empty());
   decoder.feed("D", 45, keys);
   EXPECT_EQ(keys, std::vector<PcKey>{ext(115)});
+}
+
+// A read may end right after ESC P: whether a reply or Alt+P follows is known only later.
+TEST(KeyDecoder, ControlStringSplitAfterItsIntroducerIsStillNoKey) {
+  KeyDecoder decoder(CtrlC::asKey);
+  std::vector<PcKey> keys;
+  decoder.feed("\x1bP", 0, keys);
+  EXPECT_TRUE(keys.empty());
+  decoder.feed("1$r0m\x1b\\x", 1, keys);
+  EXPECT_EQ(keys, std::vector<PcKey>{ch('x')});
+  decoder.feed("\x1bP", 10, keys);
+  decoder.expire(10 + KeyDecoder::kEscapeTimeoutMs, keys);
+  EXPECT_EQ(keys, (std::vector<PcKey>{ch('x'), ext(25)}));
 }
 
 TEST(KeyDecoder, UnfinishedSequenceAfterTheTimeOutBecomesOrdinaryKeys) {

@@ -288,7 +288,9 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
   }
 
   // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
-  // Alt+P alone has nothing of a reply after it.
+  // Alt+P alone has nothing of a reply after it. What follows ESC P decides, so a read that
+  // ends there waits for the rest as an unfinished sequence does.
+  if (introducer == 'P' && pending_.size() == 2 && !force) return false;
   if (introducer == 'P' && pending_.size() > 2 &&
       (isParameterByte(pending_[2]) || isIntermediateByte(pending_[2]))) {
     const std::size_t end = pending_.find(kStringTerminator, 2);
