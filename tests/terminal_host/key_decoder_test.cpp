@@ -98,6 +98,14 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
          keys.insert(keys.end(), 300, ch('x'));
          return keys;
        }()},
+      // Ended, but later than any reply could: the same keys as when the end had not come yet.
+      {"no reply is that long, even with its end", "\x1bP1" + std::string(300, 'x') + "\x1b\\",
+       [] {
+         std::vector<PcKey> keys{ext(25), ch('1')};
+         keys.insert(keys.end(), 300, ch('x'));
+         keys.push_back(ext(43));  // Alt+backslash
+         return keys;
+       }()},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << c.name;

@@ -293,12 +293,13 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
   if (introducer == 'P' && pending_.size() == 2 && !force) return false;
   if (introducer == 'P' && pending_.size() > 2 &&
       (isParameterByte(pending_[2]) || isIntermediateByte(pending_[2]))) {
+    // Only the first kLongestReply bytes can hold a reply's end, however the bytes were read.
     const std::size_t end = pending_.find(kStringTerminator, 2);
-    if (end != std::string::npos) {
-      pending_.erase(0, end + 2);
+    if (end != std::string::npos && end + kStringTerminator.size() <= kLongestReply) {
+      pending_.erase(0, end + kStringTerminator.size());
       return true;
     }
-    if (pending_.size() <= kLongestReply) {
+    if (end == std::string::npos && pending_.size() <= kLongestReply) {
       if (force) pending_.clear();  // a reply cut short
       return force;
     }
