@@ -80,8 +80,10 @@ raw 0
 })
 
 fixtures = corpus.parent.parent / "tests" / "fixtures" / "lzh"
-seeds("archiver", {path.stem: path.read_bytes() for path in sorted(fixtures.glob("*.lzh"))
-                   if path.stat().st_size <= 4096})
+archives = {path.stem: path.read_bytes() for path in sorted(fixtures.glob("*.lzh"))
+            if path.stat().st_size <= 4096}
+seeds("archiver", archives)
+seeds("archive_decoder", archives)
 
 seeds("command_interpreter", {
     # The renamer's own lines, in its order.
