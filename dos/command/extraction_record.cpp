@@ -10,6 +10,7 @@
 
 #include "dos/command/current_directory.hpp"
 #include "dos/command/dos_names.hpp"
+#include "dos/host/host_files.hpp"
 
 namespace dos::command {
 namespace {
@@ -50,6 +51,7 @@ struct Member {
   bool held = false;     // a hidden name, since the target is a settled description
   std::optional<FileIdentity> before;
   std::optional<FileIdentity> product;
+  int removalMark = -1;  // the held name's mark for removal on an abrupt end
 };
 
 struct Extraction {
@@ -72,11 +74,13 @@ std::string heldName(const DirectoryView& view) {
 
 void removeHeldProducts() {
   std::vector<std::string> removed;
-  for (const Member& member : last.members) {
+  for (Member& member : last.members) {
     if (member.held && member.product && identityOf(member.hostName.c_str()) == member.product) {
       ::unlink(member.hostName.c_str());
       removed.push_back(member.hostName);
     }
+    host::unmarkForRemovalNow(member.removalMark);
+    member.removalMark = -1;
   }
   if (!removed.empty()) noteOwnChanges(removed);
 }
@@ -115,6 +119,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
     if (member.before && settled.contains(*member.before)) {
       member.hostName = heldName(view);
       member.held = true;
+      member.removalMark = host::markForRemovalNow(member.hostName);
       member.before.reset();
       request.targetName = member.hostName;
     }

@@ -162,6 +162,21 @@ void removeOutputsNow() {
   }
 }
 
+int markForRemovalNow(const std::string& name) {
+  if (name.size() >= kNameBytes) return -1;
+  for (std::size_t slot = 0; slot < kNameSlots; ++slot) {
+    if (nameSlots[slot].used) continue;
+    std::memcpy(nameSlots[slot].name, name.c_str(), name.size() + 1);
+    nameSlots[slot].used = true;
+    return static_cast<int>(slot);
+  }
+  return -1;
+}
+
+void unmarkForRemovalNow(int mark) {
+  if (mark >= 0) nameSlots[static_cast<std::size_t>(mark)].used = false;
+}
+
 void refuseUnnamedFilesForTesting(bool refuse) {
   refuseUnnamed = refuse;
 }

@@ -42,8 +42,14 @@ int nameOutput(Output& output, const std::string& target);
 // Closes the output; one that has not been named is gone.
 void discardOutput(Output& output);
 
-// Removes every fallback output's name at once; safe in a signal handler.
+// Removes every fallback output's name at once, and every name marked below; safe in a signal
+// handler.
 void removeOutputsNow();
+
+// Marks a hidden file of the current directory that must not outlast an abrupt end; the mark, or
+// -1 when none is free (the name is then only removed on the ordinary ways out).
+int markForRemovalNow(const std::string& name);
+void unmarkForRemovalNow(int mark);
 
 // For tests: behaves as on a file system without unnamed files.
 void refuseUnnamedFilesForTesting(bool refuse);

@@ -215,6 +215,27 @@ TEST_F(ProductRename, OtherRenamesAreNotAffected) {
   EXPECT_EQ(readFile("GAMES.DIZ"), description("lh5-l1"));
 }
 
+// Between the extraction and the rename, a member kept from replacing a settled description has
+// a hidden name of its own: an abrupt end removes it with the archiver's other files.
+TEST_F(ProductRename, AHeldMemberDoesNotOutlastAnAbruptEnd) {
+  fs::copy_file(kFixtures / "lh6-l2.lzh", "FILE_ID.LZH");
+  interpretCommand("lha x FILE_ID FILE_ID.DIZ");
+  interpretCommand("REN FILE_ID.DIZ FILE_ID.DIZ");
+  interpretCommand("lha x GAMES FILE_ID.DIZ");
+  std::vector<std::string> hidden;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".")) hidden.push_back(name);
+  }
+  ASSERT_EQ(hidden.size(), 1u) << "the member is not held under a name of its own";
+  EXPECT_EQ(readFile(hidden.front()), description("lh5-l1"));
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), description("lh6-l2"));
+
+  endCommandsNow();
+  EXPECT_FALSE(fs::exists(hidden.front()));
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), description("lh6-l2"));
+}
+
 // A NUL cannot stand in a host name: a name cut at it would be another file's.
 TEST_F(ProductRename, NamesWithANulAreRefused) {
   using namespace std::string_literals;
