@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "pc/scan_codes.hpp"
 #include "player/display_control.hpp"
 #include "player/platform/console.hpp"
 #include "player/platform/speaker_and_delay.hpp"
@@ -16,22 +17,6 @@ constexpr int kLastRow = 25;
 
 constexpr std::uint16_t kClickFrequencyHz = 30;
 constexpr std::uint16_t kClickMs = 1;
-
-// Scan codes of the extended keys the recording may hold.
-constexpr std::uint8_t kScanAltY = 21;
-constexpr std::uint8_t kScanAltI = 23;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanEnd = 79;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanIns = 82;
-constexpr std::uint8_t kScanDel = 83;
-constexpr std::uint8_t kScanCtrlEnd = 117;
-constexpr std::uint8_t kScanCtrlPgDn = 118;
-constexpr std::uint8_t kScanCtrlHome = 119;
-constexpr std::uint8_t kScanCtrlPgUp = 132;
 
 void copyCell(int fromColumn, int toColumn, int row) {
   setCellCharacter(toColumn, row, cellCharacter(fromColumn, row));
@@ -73,24 +58,26 @@ void toggleInsertMode() {
   }
 }
 
-void extendedKey(std::uint8_t scanCode) {
+}  // namespace
+
+void actOnExtendedKey(std::uint8_t scanCode) {
   const int column = cursorColumn();
   const int row = cursorRow();
   switch (scanCode) {
-    case kScanLeft:
+    case pc::kScanLeft:
       if (column > 1) gotoCell(column - 1, row);
       break;
-    case kScanRight:
+    case pc::kScanRight:
       if (column < kLastColumn) gotoCell(column + 1, row);
       break;
-    case kScanUp:
+    case pc::kScanUp:
       if (row > 1) {
         gotoCell(column, row - 1);
       } else {
         insertRow();
       }
       break;
-    case kScanDown:
+    case pc::kScanDown:
       if (row < kLastRow) {
         gotoCell(column, row + 1);
       } else {
@@ -99,34 +86,34 @@ void extendedKey(std::uint8_t scanCode) {
         gotoCell(column, kLastRow);
       }
       break;
-    case kScanHome:
+    case pc::kScanHome:
       gotoCell(1, row);
       break;
-    case kScanEnd:
+    case pc::kScanEnd:
       gotoCell(kLastColumn, row);
       break;
-    case kScanCtrlPgUp:
+    case pc::kScanCtrlPgUp:
       gotoCell(1, 1);
       break;
-    case kScanCtrlPgDn:
+    case pc::kScanCtrlPgDn:
       gotoCell(kLastColumn, kLastRow);
       break;
-    case kScanIns:
+    case pc::kScanIns:
       toggleInsertMode();
       break;
-    case kScanDel:
+    case pc::kScanDel:
       shiftRowLeft(column + 1);
       break;
-    case kScanCtrlEnd:
+    case pc::kScanCtrlEnd:
       clearToLineEnd();
       break;
-    case kScanCtrlHome:
+    case pc::kScanCtrlHome:
       clearConsole();
       break;
-    case kScanAltY:
+    case pc::kScanAltY:
       deleteRow();
       break;
-    case kScanAltI:
+    case pc::kScanAltI:
       insertRow();
       break;
     default:
@@ -134,8 +121,6 @@ void extendedKey(std::uint8_t scanCode) {
       break;
   }
 }
-
-}  // namespace
 
 void shiftRowRight() {
   const int row = cursorRow();
@@ -150,24 +135,28 @@ void shiftRowLeft(int fromColumn) {
   setCellCharacter(kLastColumn, row, ' ');
 }
 
-PlaybackStep playRecord() {
-  const std::uint8_t code = readRecord();
-  delayMs(stepDelay);
+void actOnKey(std::uint8_t code) {
   switch (code) {
-    case kEndRecord:
-      return PlaybackStep::stopPlayback;
     case kBackspace:
       backspace();
       break;
     case kLineEnd:
       newLine();
       break;
-    case kExtendedPair:
-      extendedKey(readRecord());
-      break;
     default:
       typeCharacter(code);
       break;
+  }
+}
+
+PlaybackStep playRecord() {
+  const std::uint8_t code = readRecord();
+  delayMs(stepDelay);
+  if (code == kEndRecord) return PlaybackStep::stopPlayback;
+  if (code == kExtendedPair) {
+    actOnExtendedKey(readRecord());
+  } else {
+    actOnKey(code);
   }
   return PlaybackStep::continuePlayback;
 }

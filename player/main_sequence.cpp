@@ -25,12 +25,7 @@ constexpr std::string_view kEndPrompt = "                               Press an
 constexpr std::string_view kClosingLine = "QUENMARK 555-010-0199!";
 
 void startUp() {
-  startConsole();
-  setBackground(kBlack);
-  clearConsole();
-  setCursorShape(kNormalCursorEnd, kNormalCursorStart);
-  insertMode = false;
-  stepDelay = kSlowestStepDelayMs;
+  startScreen();
   openRecording();
   installStoredFont();
 }
@@ -80,6 +75,15 @@ void endPrompt() {
 }
 
 }  // namespace
+
+void startScreen() {
+  startConsole();
+  setBackground(kBlack);
+  clearConsole();
+  setCursorShape(kNormalCursorEnd, kNormalCursorStart);
+  insertMode = false;
+  stepDelay = kSlowestStepDelayMs;
+}
 
 void runPlayer() {
   startUp();

@@ -8,4 +8,8 @@ namespace player {
 // 0 after either ending, the error number after a program-file failure, 255 after Ctrl+Break.
 [[noreturn]] void runPlayer();
 
+// The start-up before the recording is opened: the console taken over, the screen cleared with
+// a black background, the normal cursor, overwrite mode and the slowest pace.
+void startScreen();
+
 }  // namespace player

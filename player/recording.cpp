@@ -45,11 +45,14 @@ void openRecording() {
 std::uint8_t readRecord() {
   std::array<std::uint8_t, 2> record{};
   checkFileOperation(readExact(record.data(), record.size()), kRecordReadSite);
-  const std::uint8_t attribute = record[1];
+  takeRecordColours(record[1]);
+  return record[0];
+}
+
+void takeRecordColours(std::uint8_t attribute) {
   recordForeground = attribute & 0x0F;
   recordBackground = (attribute >> 4) & 0x07;
   recordBlink = attribute & 0x80;
-  return record[0];
 }
 
 }  // namespace player

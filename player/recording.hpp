@@ -33,6 +33,8 @@ inline constexpr FileOperationSite kCloseSite{0x0005, 0x0000};
 void openRecording();
 // Reads the next record: sets the record colours from its attribute byte and returns its code.
 std::uint8_t readRecord();
+// Sets the record colours from a record's attribute byte, as reading the record does.
+void takeRecordColours(std::uint8_t attribute);
 
 // The file-failure stop when the operation failed: "Runtime error NNN at SSSS:OOOO." and a line
 // end at the cursor, then the program ends with the error number as its status. Nothing on the

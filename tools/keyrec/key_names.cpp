@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/scan_codes.hpp"
 #include "tools/keyrec/text_case.hpp"
 
 namespace keyrec {
@@ -13,20 +14,20 @@ struct KeyName {
 };
 
 constexpr std::array<KeyName, 14> kKeyNames{{
-    {"Left", 75},
-    {"Right", 77},
-    {"Up", 72},
-    {"Down", 80},
-    {"Home", 71},
-    {"End", 79},
-    {"CtrlPgUp", 132},
-    {"CtrlPgDn", 118},
-    {"Ins", 82},
-    {"Del", 83},
-    {"CtrlEnd", 117},
-    {"CtrlHome", 119},
-    {"AltY", 21},
-    {"AltI", 23},
+    {"Left", pc::kScanLeft},
+    {"Right", pc::kScanRight},
+    {"Up", pc::kScanUp},
+    {"Down", pc::kScanDown},
+    {"Home", pc::kScanHome},
+    {"End", pc::kScanEnd},
+    {"CtrlPgUp", pc::kScanCtrlPgUp},
+    {"CtrlPgDn", pc::kScanCtrlPgDn},
+    {"Ins", pc::kScanIns},
+    {"Del", pc::kScanDel},
+    {"CtrlEnd", pc::kScanCtrlEnd},
+    {"CtrlHome", pc::kScanCtrlHome},
+    {"AltY", pc::kScanAltY},
+    {"AltI", pc::kScanAltI},
 }};
 
 }  // namespace
