@@ -4,6 +4,7 @@
 // learns what the display shows from the model's damage record (pc/damage.hpp): nobody tells it.
 
 #include <cstdint>
+#include <string_view>
 
 namespace pc {
 
@@ -31,6 +32,13 @@ class Host {
   // True once for each Ctrl+Break noted since the last call (hosts that treat Ctrl+C as
   // Ctrl+Break rather than as the key code 3).
   virtual bool takeBreak() = 0;
+
+  // Shows one line of plain text on a row below the 80x25 display, outside the PC's screen, and
+  // true; false when the host has no such row. An empty text clears the row.
+  virtual bool showStatusLine(std::string_view text) {
+    (void)text;
+    return false;
+  }
 };
 
 }  // namespace pc

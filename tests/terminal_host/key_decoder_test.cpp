@@ -106,6 +106,9 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
          keys.push_back(ext(43));  // Alt+backslash
          return keys;
        }()},
+      {"mouse reports are no keys",
+       "\x1b[M !!a\x1b[<0;12;5Mb\x1b[<0;12;5m\x1b[32;12;5M",
+       {ch('a'), ch('b')}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode(c.bytes), c.keys) << c.name;

@@ -111,4 +111,10 @@ bool HeadlessHost::takeBreak() {
   return noted;
 }
 
+bool HeadlessHost::showStatusLine(std::string_view text) {
+  if (!hasStatusRow) return false;
+  statusLine = text;
+  return true;
+}
+
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "pc/host/host.hpp"
@@ -55,10 +56,14 @@ class HeadlessHost : public Host, private DamageListener {
   void toneOff() override;
   void bell() override { ++bells; }
   bool takeBreak() override;
+  // A status row only when the test gives the host one.
+  bool showStatusLine(std::string_view text) override;
 
   std::vector<ToneRecord> tones;
   int bells = 0;
   int frames = 0;
+  bool hasStatusRow = false;
+  std::string statusLine;
 
  private:
   struct Scripted {

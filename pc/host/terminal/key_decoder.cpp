@@ -1,5 +1,6 @@
 #include "pc/host/terminal/key_decoder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -263,6 +264,14 @@ bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
         keys.push_back(extendedKey(*functionKey(letter - 'A' + 1), 0));
       }
       pending_.erase(0, at + 2);
+      return true;
+    }
+    // An X10 mouse report, ESC [ M and three bytes of button and position, is no key; its
+    // bytes must not become characters.
+    if (introducer == '[' && at < pending_.size() && pending_[at] == 'M') {
+      constexpr std::size_t kMouseReportBytes = 6;
+      if (pending_.size() < kMouseReportBytes && !force) return false;
+      pending_.erase(0, std::min(pending_.size(), kMouseReportBytes));
       return true;
     }
     while (at < pending_.size() && isParameterByte(pending_[at])) ++at;

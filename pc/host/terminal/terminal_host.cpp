@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,7 @@ class TerminalHost::Parts final : private DamageListener {
   ~Parts() {
     machine_.setDamageListener(nullptr);
     try {
+      if (!statusLine_.empty()) showStatusLine("");
       if (pending()) presentWhenAllowed();
     } catch (...) {
       // Out of memory at the very end: the terminal is handed back all the same.
@@ -149,6 +151,13 @@ class TerminalHost::Parts final : private DamageListener {
     return std::exchange(ctrlBreak_, false);
   }
 
+  bool showStatusLine(std::string_view text) {
+    if (session_.size().rows <= terminal::TerminalFrame::kRows) return false;
+    statusLine_ = text;
+    writeStatusLine();
+    return true;
+  }
+
  private:
   void damaged() override {
     // What a wipe leaves, until something is drawn on it, need not be presented before the
@@ -205,6 +214,7 @@ class TerminalHost::Parts final : private DamageListener {
       session_.write(bytes);
       session_.setLastUsedRow(frame_.lastUsedRow());
     }
+    if (statusLost_) writeStatusLine();
     lastFrameNs_ = terminal::monotonicNs();
   }
 
@@ -225,7 +235,21 @@ class TerminalHost::Parts final : private DamageListener {
         pixelWriter_->invalidate(view_.cellSize, size.columns, size.rows);
       }
       redraw_ = true;
+      statusLost_ = !statusLine_.empty();
     }
+  }
+
+  // The status line on the row below the display, in the terminal's own colours. The cursor and
+  // the pen are saved and restored around it, so the frame writer's idea of them still holds.
+  void writeStatusLine() {
+    statusLost_ = false;
+    if (session_.size().rows <= terminal::TerminalFrame::kRows) return;
+    session_.write(
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(terminal::TerminalFrame::kRows + 1) + "H\x1b[0m" + statusLine_ +
+        "\x1b[K\x1b"
+        "8");
   }
 
   // Moves what the terminal has sent into the keyboard buffer; true when a key or a
@@ -326,6 +350,8 @@ class TerminalHost::Parts final : private DamageListener {
   bool redraw_ = false;                         // the terminal must be drawn afresh
   BlinkPhase shownBlink_;                       // in the pixel view's last picture
   bool ctrlBreak_ = false;
+  std::string statusLine_;
+  bool statusLost_ = false;  // the screen was drawn afresh and the status line must follow
   bool toneSounding_ = false;
   unsigned toneFrequencyHz_ = 0;
   std::int64_t toneStartNs_ = 0;
@@ -370,6 +396,9 @@ void TerminalHost::bell() {
 }
 bool TerminalHost::takeBreak() {
   return parts_->takeBreak();
+}
+bool TerminalHost::showStatusLine(std::string_view text) {
+  return parts_->showStatusLine(text);
 }
 
 }  // namespace pc

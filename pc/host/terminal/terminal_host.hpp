@@ -64,6 +64,8 @@ class TerminalHost : public Host {
   void toneOff() override;
   void bell() override;
   bool takeBreak() override;
+  // On the terminal's row 26, when it has one.
+  bool showStatusLine(std::string_view text) override;
 
  private:
   class Parts;
