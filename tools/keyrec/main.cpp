@@ -1,4 +1,5 @@
-// keyrec: compiles typed-document recordings, appends them to the player and prints them back.
+// keyrec: compiles typed-document recordings, appends them to the player and prints them back;
+// records them as they are typed and films their playback.
 
 #include <cstdio>
 #include <exception>
@@ -11,9 +12,11 @@
 #include <vector>
 
 #include "cli/arguments.hpp"
+#include "tools/keyrec/cast_command.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/record.hpp"
+#include "tools/keyrec/record_command.hpp"
 #include "tools/keyrec/recording_error.hpp"
 #include "tools/keyrec/source_compiler.hpp"
 #include "tools/keyrec/source_writer.hpp"
@@ -28,6 +31,8 @@ constexpr std::string_view kUsage = R"(Usage:
   keyrec compile SOURCE -o RECORDS
   keyrec append PLAYER SOURCE -o OUTPUT
   keyrec dump PROGRAM [-o SOURCE]
+  keyrec record OUTPUT [--force] [--player PLAYER]
+  keyrec cast PROGRAM OUTPUT.cast
   keyrec --help | --version
 
   compile  turns a recording source into the player's 2-byte records.
@@ -35,6 +40,13 @@ constexpr std::string_view kUsage = R"(Usage:
            trailer holding their length appended; OUTPUT gets PLAYER's mode.
   dump     prints the recording at the end of PROGRAM (a player with a
            recording appended) as source; compiling it gives the same records.
+  record   opens the player's 80x25 screen on the terminal and records what
+           you type as source in OUTPUT, or with --player as a copy of PLAYER
+           with the recording appended. F1 shows the keys; Ctrl+S or F10
+           saves, Ctrl+C abandons. OUTPUT.partial keeps what was typed until
+           then; an existing OUTPUT is only replaced with --force.
+  cast     writes the playback of PROGRAM's recording at the player's
+           default pace as an asciicast v2 file for asciinema's players.
 
 A source has one directive a line:
   attr 11 | attr yellow | attr magenta on lightgrey [blink]
@@ -46,10 +58,7 @@ CtrlHome AltY AltI. The format is described in recording-source.md (installed wi
 documentation); the manual: man keyrec.
 )";
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using keyrec::UsageError;
 
 struct CommandLine {
   std::optional<std::string> command;  // the first argument that is no option, even ""
@@ -101,12 +110,7 @@ void runCompile(const CommandLine& line) {
 
 void runAppend(const CommandLine& line) {
   expectOperands(line, 2, true);
-  const fs::path playerPath = line.operands[0];
-  const std::vector<std::uint8_t> player = keyrec::readWholeFile(playerPath);
-  const std::vector<std::uint8_t> records = compileSourceFile(line.operands[1]);
-  const fs::path outputPath = *line.output;
-  keyrec::writeWholeFile(outputPath, keyrec::appendRecording(player, records));
-  fs::permissions(outputPath, fs::status(playerPath).permissions(), fs::perm_options::replace);
+  keyrec::writePlayerCopy(line.operands[0], compileSourceFile(line.operands[1]), *line.output);
 }
 
 void runDump(const CommandLine& line) {
@@ -135,6 +139,13 @@ const cli::Program kProgram{"keyrec", kUsage};
 int run(int argc, char** argv) {
   if (const auto status = cli::answerHelpOrVersion(kProgram, std::span(argv + 1, argc - 1))) {
     return *status;
+  }
+  // These two read their own options.
+  if (argc > 1 && std::string_view(argv[1]) == "record") {
+    return keyrec::runRecordCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "cast") {
+    return keyrec::runCastCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
   }
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.command == "compile") {

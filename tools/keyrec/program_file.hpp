@@ -9,6 +9,13 @@
 namespace keyrec {
 
 inline constexpr std::size_t kTrailerBytes = 4;
+// The player takes its file's size as a 32-bit number.
+inline constexpr std::uint64_t kMaxProgramFileBytes = 0xFFFF'FFFF;
+
+// The longest recording that still fits a program file with a program part of that length.
+constexpr std::size_t maxRecordingBytes(std::size_t programBytes) {
+  return static_cast<std::size_t>(kMaxProgramFileBytes - kTrailerBytes - programBytes);
+}
 
 // The program followed by the recording and its trailer. Throws RecordingError when the
 // recording is too long for the trailer.

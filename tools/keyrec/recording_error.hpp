@@ -11,6 +11,12 @@ class RecordingError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A command line that does not say what to do; the program then points at its help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A fault in a recording source, with the number of the line it is on (counting from 1).
 class SourceError : public RecordingError {
  public:

@@ -1,0 +1,303 @@
+#include "tools/keyrec/recorder.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/pc.hpp"
+#include "pc/scan_codes.hpp"
+#include "player/display_control.hpp"
+#include "player/keystroke_interpreter.hpp"
+#include "player/main_sequence.hpp"
+#include "player/platform/keyboard.hpp"
+#include "player/player_state.hpp"
+#include "player/recording.hpp"
+#include "tools/keyrec/colour_names.hpp"
+
+namespace keyrec {
+namespace {
+
+constexpr std::uint8_t kCtrlC = 3;
+constexpr std::uint8_t kTab = 9;
+constexpr std::uint8_t kCtrlS = 19;
+constexpr std::uint8_t kEscape = 27;
+
+constexpr int kForegrounds = 16;
+constexpr int kBackgrounds = 8;
+constexpr std::uint8_t kBlinkBit = 0x80;
+
+constexpr std::string_view kHelpLine =
+    "F2 F3 colour  F4 F5 background  F6 blink  F10/Ctrl+S save  Ctrl+C abandon";
+constexpr std::string_view kAbandonQuestion =
+    "Abandon this recording? Y abandons it, any other key goes back to typing.";
+// The overlay used where the host has no status row: white on blue over the bottom rows.
+constexpr std::uint8_t kOverlayAttribute = 0x1F;
+
+enum class Action {
+  none,
+  record,  // the key itself becomes a record
+  help,
+  foregroundDown,
+  foregroundUp,
+  backgroundDown,
+  backgroundUp,
+  blink,
+  save,
+  abandon,
+};
+
+struct KeyMeaning {
+  Action action = Action::none;
+  std::uint8_t recordedScanCode = 0;  // for an extended key that is recorded
+};
+
+KeyMeaning meaningOfCharacter(std::uint8_t code) {
+  switch (code) {
+    case player::kBackspace:
+    case player::kLineEnd:
+      return {Action::record};
+    case kCtrlS:
+      return {Action::save};
+    case kCtrlC:
+      return {Action::abandon};
+    case kTab:
+    case kEscape:
+      return {};
+    default:
+      // Other control characters are no text; 127 is a glyph of the screen's own.
+      return {code < 32 ? Action::none : Action::record};
+  }
+}
+
+KeyMeaning meaningOfExtendedKey(std::uint8_t scanCode) {
+  switch (scanCode) {
+    case pc::kScanLeft:
+    case pc::kScanRight:
+    case pc::kScanUp:
+    case pc::kScanDown:
+    case pc::kScanHome:
+    case pc::kScanEnd:
+    case pc::kScanIns:
+    case pc::kScanDel:
+    case pc::kScanCtrlHome:
+    case pc::kScanCtrlEnd:
+    case pc::kScanCtrlPgUp:
+    case pc::kScanCtrlPgDn:
+    case pc::kScanAltY:
+    case pc::kScanAltI:
+      return {Action::record, scanCode};
+    // The player knows only the Ctrl forms; many terminals send no Ctrl+PgUp at all.
+    case pc::kScanPgUp:
+      return {Action::record, pc::kScanCtrlPgUp};
+    case pc::kScanPgDn:
+      return {Action::record, pc::kScanCtrlPgDn};
+    case pc::kScanF1:
+      return {Action::help};
+    case pc::kScanF2:
+      return {Action::foregroundDown};
+    case pc::kScanF3:
+      return {Action::foregroundUp};
+    case pc::kScanF4:
+      return {Action::backgroundDown};
+    case pc::kScanF5:
+      return {Action::backgroundUp};
+    case pc::kScanF6:
+      return {Action::blink};
+    case pc::kScanF10:
+      return {Action::save};
+    default:
+      return {};
+  }
+}
+
+class Recorder {
+ public:
+  explicit Recorder(const RecorderSettings& settings) : settings_(settings) {}
+
+  Recording run() {
+    player::startScreen();
+    player::installStoredFont();
+    statusRow_ = pc::host().showStatusLine(statusText());
+    for (;;) {
+      if (!player::keyAvailable()) keepPartial();
+      if (const std::optional<RecordingEnd> end = takeKey()) {
+        if (*end != RecordingEnd::abandoned) records_.push_back({kEndCode, attribute_});
+        if (statusRow_) pc::host().showStatusLine("");
+        return {records_, *end};
+      }
+    }
+  }
+
+ private:
+  // One key from the keyboard; the end of the recording when the key ends it.
+  std::optional<RecordingEnd> takeKey() {
+    const std::uint8_t code = player::readKey();
+    const bool extended = code == kExtendedKeyCode;
+    const std::uint8_t scanCode = extended ? player::readKey() : 0;
+    const KeyMeaning meaning = extended ? meaningOfExtendedKey(scanCode) : meaningOfCharacter(code);
+    switch (meaning.action) {
+      case Action::none:
+        break;
+      case Action::record:
+        if (!roomFor(extended ? 2 : 1)) return RecordingEnd::limitReached;
+        if (extended) {
+          recordExtendedKey(meaning.recordedScanCode);
+        } else {
+          recordKey(code);
+        }
+        break;
+      case Action::help:
+        showHelp();
+        break;
+      case Action::foregroundDown:
+        stepForeground(kForegrounds - 1);
+        break;
+      case Action::foregroundUp:
+        stepForeground(1);
+        break;
+      case Action::backgroundDown:
+        stepBackground(kBackgrounds - 1);
+        break;
+      case Action::backgroundUp:
+        stepBackground(1);
+        break;
+      case Action::blink:
+        setAttribute(static_cast<std::uint8_t>(attribute_ ^ kBlinkBit));
+        break;
+      case Action::save:
+        return RecordingEnd::saved;
+      case Action::abandon:
+        if (ask(std::string(kAbandonQuestion)) == 'y') return RecordingEnd::abandoned;
+        break;
+    }
+    return std::nullopt;
+  }
+
+  // Room for that many more records and the end record after them.
+  bool roomFor(std::size_t records) const {
+    return (records_.size() + records + 1) * kRecordBytes <= settings_.maxRecordingBytes;
+  }
+
+  void recordKey(std::uint8_t code) {
+    records_.push_back({code, attribute_});
+    player::takeRecordColours(attribute_);
+    player::actOnKey(code);
+    changed_ = true;
+  }
+
+  void recordExtendedKey(std::uint8_t scanCode) {
+    records_.push_back({kExtendedKeyCode, attribute_});
+    records_.push_back({scanCode, attribute_});
+    player::actOnExtendedKey(scanCode);
+    changed_ = true;
+    if (scanCode == pc::kScanIns) updateStatus();
+  }
+
+  void stepForeground(int step) {
+    const int foreground = ((attribute_ & 0x0F) + step) % kForegrounds;
+    setAttribute(static_cast<std::uint8_t>((attribute_ & ~0x0F) | foreground));
+  }
+
+  void stepBackground(int step) {
+    const int background = (((attribute_ >> 4) & 0x07) + step) % kBackgrounds;
+    setAttribute(static_cast<std::uint8_t>((attribute_ & ~0x70) | (background << 4)));
+  }
+
+  void setAttribute(std::uint8_t attribute) {
+    attribute_ = attribute;
+    updateStatus();
+  }
+
+  std::string statusText() const {
+    return "F1 keys   typing in " + describeAttribute(attribute_) +
+           (player::insertMode ? "   insert" : "");
+  }
+
+  void updateStatus() {
+    helpShown_ = false;
+    if (statusRow_) pc::host().showStatusLine(statusText());
+  }
+
+  // On the status row F1 switches between the help and the status; without one the help stands
+  // over the screen until a key.
+  void showHelp() {
+    if (statusRow_) {
+      helpShown_ = !helpShown_;
+      pc::host().showStatusLine(helpShown_ ? std::string(kHelpLine) : statusText());
+    } else {
+      ask("Typing in " + describeAttribute(attribute_) + ". Any key goes back to typing.");
+    }
+  }
+
+  // Shows the question and waits for a key, which is never recorded: its character code in
+  // lower case, or 0 for an extended key.
+  std::uint8_t ask(const std::string& question) {
+    if (statusRow_) pc::host().showStatusLine(question);
+    std::optional<Overlay> overlay;
+    if (!statusRow_) overlay.emplace(question);
+    std::uint8_t answer = player::readKey();
+    if (answer == kExtendedKeyCode) player::readKey();
+    if (answer >= 'A' && answer <= 'Z') answer = static_cast<std::uint8_t>(answer + 32);
+    if (statusRow_) updateStatus();
+    return answer;
+  }
+
+  // Two lines over the bottom rows, with the cursor hidden; the screen and the cursor come back
+  // as they were when it goes.
+  class Overlay {
+   public:
+    explicit Overlay(const std::string& firstLine)
+        : screen_(pc::machine().text), cursor_(pc::machine().cursorShape()) {
+      draw(pc::TextScreen::kRows - 1, firstLine);
+      draw(pc::TextScreen::kRows, std::string(kHelpLine));
+      pc::machine().setCursorShape(
+          pc::CursorShape{player::kHiddenCursorStart, player::kHiddenCursorEnd});
+    }
+    ~Overlay() {
+      pc::TextScreen& text = pc::machine().text;
+      for (int row = pc::TextScreen::kRows - 1; row <= pc::TextScreen::kRows; ++row) {
+        for (int column = 1; column <= pc::TextScreen::kColumns; ++column) {
+          text.put(column, row, screen_.at(column, row));
+        }
+      }
+      pc::machine().setCursorShape(cursor_);
+    }
+    Overlay(const Overlay&) = delete;
+    Overlay& operator=(const Overlay&) = delete;
+
+   private:
+    static void draw(int row, const std::string& line) {
+      pc::TextScreen& text = pc::machine().text;
+      text.blank(row, 1, pc::TextScreen::kColumns, kOverlayAttribute);
+      for (std::size_t i = 0; i < line.size() && i + 2 <= pc::TextScreen::kColumns; ++i) {
+        text.put(static_cast<int>(i) + 2, row,
+                 pc::Cell{static_cast<std::uint8_t>(line[i]), kOverlayAttribute});
+      }
+    }
+
+    pc::TextScreen screen_;
+    pc::CursorShape cursor_;
+  };
+
+  void keepPartial() {
+    if (!changed_ || !settings_.keepPartial) return;
+    settings_.keepPartial(records_);
+    changed_ = false;
+  }
+
+  const RecorderSettings& settings_;
+  std::vector<Record> records_;
+  std::uint8_t attribute_ = kDefaultAttribute;
+  bool statusRow_ = false;
+  bool helpShown_ = false;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+Recording recordTyping(const RecorderSettings& settings) {
+  return Recorder(settings).run();
+}
+
+}  // namespace keyrec
