@@ -23,6 +23,7 @@ packages=(
   lintian                                   # checking the Debian package
   xvfb xterm xdotool imagemagick x11-apps   # end-to-end tests in a real xterm
   xfonts-base screen                        # xterm's fonts; GNU screen for terminal checks
+  nlohmann-json3-dev                        # asciicast files written by keyrec cast
 )
 
 missing=()
