@@ -186,7 +186,7 @@ TEST_F(RecordE2eTest, RefusesBeforeTheScreenOpens) {
       {"a narrow terminal", {"record", "new.rec"}, "at least 80 columns", 79},
       {"no terminal", {"record", "new.rec"}, "needs a terminal", 80, false},
       {"no output", {"record"}, "record takes one file name"},
-      {"an unknown option", {"record", "x.rec", "--quiet"}, "unknown option --quiet"},
+      {"an unknown option", {"record", "x.rec", "--quiet"}, "unknown option '--quiet' for record"},
   };
   for (const RefusalCase& c : cases) {
     // Permissions do not hold back the superuser.

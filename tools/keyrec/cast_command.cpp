@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/arguments.hpp"
 #include "tools/keyrec/asciicast.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/playback_film.hpp"
@@ -13,7 +14,7 @@ namespace keyrec {
 int runCastCommand(std::span<char* const> arguments) {
   for (const std::string_view argument : arguments) {
     if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + std::string(argument) + " for cast");
+      throw UsageError("unknown option " + cli::quoted(argument) + " for cast");
     }
   }
   if (arguments.size() != 2) throw UsageError("cast takes two file names, PROGRAM and OUTPUT");

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/pc.hpp"
 #include "tools/keyrec/file_io.hpp"
@@ -42,7 +43,7 @@ RecordCommand parseRecordCommand(std::span<char* const> arguments) {
       if (command.player) throw UsageError("--player given twice");
       command.player = arguments[++i];
     } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + std::string(argument) + " for record");
+      throw UsageError("unknown option " + cli::quoted(argument) + " for record");
     } else {
       operands.push_back(argument);
     }
