@@ -25,7 +25,6 @@ constexpr std::uint8_t kEscape = 27;
 
 constexpr int kForegrounds = 16;
 constexpr int kBackgrounds = 8;
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 constexpr std::string_view kHelpLine =
     "F2 F3 colour  F4 F5 background  F6 blink  F10/Ctrl+S save  Ctrl+C abandon";
@@ -163,7 +162,7 @@ class Recorder {
         stepBackground(1);
         break;
       case Action::blink:
-        setAttribute(static_cast<std::uint8_t>(attribute_ ^ kBlinkBit));
+        setAttribute(static_cast<std::uint8_t>(attribute_ ^ pc::kBlinkBit));
         break;
       case Action::save:
         return RecordingEnd::saved;
