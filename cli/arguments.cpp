@@ -63,9 +63,11 @@ std::optional<int> answerArguments(const Program& program, std::span<char* const
   if (const auto status = answerHelpOrVersion(program, arguments)) return status;
   const std::string_view first = arguments[0];
   // The first argument that is neither --help nor --version is the one named.
-  const std::size_t named = (first == "--help" || first == "--version") ? 1 : 0;
+  const auto known = [](std::string_view text) { return text == "--help" || text == "--version"; };
+  const std::size_t named = known(first) ? 1 : 0;
   const std::string_view argument = arguments[named];
-  const bool option = argument.size() > 1 && argument[0] == '-';
+  // A second --help or --version is a known option, only one too many.
+  const bool option = argument.size() > 1 && argument[0] == '-' && !known(argument);
   return usageError(
       program, std::string(option ? "unknown option " : "unexpected argument ") + quoted(argument));
 }
