@@ -84,13 +84,15 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
   Clock::time_point deadline = Clock::now() + timeFor(helper.limit, 0);
   std::string message;
   while (helper.process->receive(message, deadline) == HelperProcess::Received::kMessage) {
-    const auto event = protocol::decodeEvent(message.data(), message.size());
-    if (!event) break;
-    if (event->kind == protocol::EventKind::kDecoding) {
-      deadline = Clock::now() + timeFor(helper.limit, event->value);
+    const auto events = protocol::decodeEvents(message.data(), message.size());
+    if (!events) break;
+    for (const protocol::Event& event : *events) {
+      if (event.kind == protocol::EventKind::kDecoding) {
+        deadline = Clock::now() + timeFor(helper.limit, event.value);
+      }
+      onEvent(event);
+      if (event.kind == protocol::EventKind::kDone) return RequestEnd::kAnswered;
     }
-    onEvent(*event);
-    if (event->kind == protocol::EventKind::kDone) return RequestEnd::kAnswered;
   }
   endHelper(helper);
   return RequestEnd::kFailed;

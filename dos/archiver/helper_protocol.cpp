@@ -44,26 +44,29 @@ std::optional<Request> decodeRequest(const char* bytes, std::size_t size) {
   return request;
 }
 
-std::string encodeEvent(const Event& event) {
-  std::string out;
-  putNumber(out, static_cast<std::uint8_t>(event.kind), 1);
-  putNumber(out, event.member, 2);
-  putNumber(out, event.value, 8);
-  return out;
+void appendEvent(std::string& message, const Event& event) {
+  putNumber(message, static_cast<std::uint8_t>(event.kind), 1);
+  putNumber(message, event.member, 2);
+  putNumber(message, event.value, 8);
 }
 
-std::optional<Event> decodeEvent(const char* bytes, std::size_t size) {
-  if (size != kEventBytes) return std::nullopt;
-  const auto kind = static_cast<std::uint8_t>(bytes[0]);
-  if (kind > static_cast<std::uint8_t>(EventKind::kDone)) return std::nullopt;
-  Event event{static_cast<EventKind>(kind), static_cast<std::uint16_t>(getNumber(bytes + 1, 2)),
-              getNumber(bytes + 3, 8)};
-  if (event.member >= kMaxMembers) return std::nullopt;
-  if (event.kind == EventKind::kResult &&
-      event.value > static_cast<std::uint64_t>(Outcome::kWriteError)) {
-    return std::nullopt;
+std::optional<std::vector<Event>> decodeEvents(const char* bytes, std::size_t size) {
+  if (size == 0 || size % kEventBytes != 0) return std::nullopt;
+  std::vector<Event> events;
+  for (const char* event = bytes; event < bytes + size; event += kEventBytes) {
+    const auto kind = static_cast<std::uint8_t>(event[0]);
+    if (kind > static_cast<std::uint8_t>(EventKind::kDone)) return std::nullopt;
+    const Event decoded{static_cast<EventKind>(kind),
+                        static_cast<std::uint16_t>(getNumber(event + 1, 2)),
+                        getNumber(event + 3, 8)};
+    if (decoded.member >= kMaxMembers) return std::nullopt;
+    if (decoded.kind == EventKind::kResult &&
+        decoded.value > static_cast<std::uint64_t>(Outcome::kWriteError)) {
+      return std::nullopt;
+    }
+    events.push_back(decoded);
   }
-  return event;
+  return events;
 }
 
 }  // namespace dos::archiver::protocol

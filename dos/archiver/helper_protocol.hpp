@@ -4,8 +4,8 @@
 //
 // The archiver sends one request per archive: the archive's size and the asked member names,
 // with the open archive and one output file per member passed as descriptors. The helper
-// answers with events, the last of them kDone; a helper that ends before kDone has failed on
-// that archive.
+// answers with events, several to a message, the last of them kDone; a helper that ends before
+// kDone has failed on that archive.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +28,7 @@ struct Request {
 };
 
 enum class EventKind : std::uint8_t {
-  kDecoding,      // member starts decoding; value: its stated length
+  kDecoding,      // member of a stated length (value) that extends the time limit starts decoding
   kResult,        // member decoded; value: an Outcome
   kTooLarge,      // member's stated length is over the bound; nothing was written
   kNotInArchive,  // member was not found at the archive's root
@@ -47,7 +47,8 @@ struct Event {
 // Wire forms; a decode refuses anything malformed.
 std::string encodeRequest(const Request& request);
 std::optional<Request> decodeRequest(const char* bytes, std::size_t size);
-std::string encodeEvent(const Event& event);
-std::optional<Event> decodeEvent(const char* bytes, std::size_t size);
+// Events are appended to a message; a message decodes to all its events or to none.
+void appendEvent(std::string& message, const Event& event);
+std::optional<std::vector<Event>> decodeEvents(const char* bytes, std::size_t size);
 
 }  // namespace dos::archiver::protocol

@@ -66,13 +66,24 @@ Received receive() {
   return received;
 }
 
-bool send(const protocol::Event& event) {
-  const std::string bytes = protocol::encodeEvent(event);
+// Events wait here until a message is due: before a long decoding starts, and at the end.
+std::string pendingEvents;
+
+bool sendPending() {
+  const std::string bytes = std::move(pendingEvents);
+  pendingEvents.clear();
   ssize_t sent;
   do {
     sent = ::send(protocol::kSocketFd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
   return sent == static_cast<ssize_t>(bytes.size());
+}
+
+bool send(const protocol::Event& event) {
+  protocol::appendEvent(pendingEvents, event);
+  const bool due =
+      event.kind == protocol::EventKind::kDecoding || event.kind == protocol::EventKind::kDone;
+  return !due || sendPending();
 }
 
 // The descriptors arrive in the lowest free slots, which are the ones the filter allows; any
