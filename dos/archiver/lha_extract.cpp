@@ -58,7 +58,8 @@ struct Pending {
 
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
-                  std::vector<Pending>& batch, std::string& printed) {
+                  std::vector<Pending>& batch, std::string& printed,
+                  std::vector<std::string>* written) {
   protocol::Request request{archive.size, {}};
   std::vector<int> fds{archive.fd};
   for (const Pending& pending : batch) {
@@ -73,9 +74,12 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
     switch (event.kind) {
       case EventKind::kResult: {
         auto outcome = static_cast<Outcome>(event.value);
-        if (outcome == Outcome::kOk &&
-            host::nameOutput(pending.output, pending.member->targetName) != 0) {
-          outcome = Outcome::kWriteError;
+        if (outcome == Outcome::kOk) {
+          if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
+            outcome = Outcome::kWriteError;
+          } else if (written != nullptr) {
+            written->push_back(pending.member->targetName);
+          }
         }
         addLine(printed, memberLine(asked, archiveName, resultText(outcome)));
         break;
@@ -106,7 +110,8 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
 }  // namespace
 
 std::string extractMembers(const std::string& archiveFileName,
-                           const std::vector<MemberRequest>& members) {
+                           const std::vector<MemberRequest>& members,
+                           std::vector<std::string>* written) {
   std::string printed;
   const host::OpenedArchive archive = host::openArchive(archiveFileName);
   if (archive.fd < 0) {
@@ -129,11 +134,11 @@ std::string extractMembers(const std::string& archiveFileName,
     }
     batch.push_back({&member, output});
     if (batch.size() == protocol::kMaxMembers) {
-      extractBatch(archive, archiveFileName, batch, printed);
+      extractBatch(archive, archiveFileName, batch, printed, written);
       batch.clear();
     }
   }
-  if (!batch.empty()) extractBatch(archive, archiveFileName, batch, printed);
+  if (!batch.empty()) extractBatch(archive, archiveFileName, batch, printed, written);
   host::closeFile(archive.fd);
   return printed;
 }

@@ -16,8 +16,10 @@ struct MemberRequest {
 // whose length and CRC hold is given its target name. Returns the text the archiver printed,
 // each line ended by "\r\n": one line per member extracted and one clear line for a missing
 // archive, a damaged archive, a member too large or a missing member.
+// The target names given to whole members are added to `written`, when given.
 std::string extractMembers(const std::string& archiveFileName,
-                           const std::vector<MemberRequest>& members);
+                           const std::vector<MemberRequest>& members,
+                           std::vector<std::string>* written = nullptr);
 
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.

@@ -92,6 +92,8 @@ struct KeptView {
   std::optional<DirectoryStamp> stamp;  // none: read the directory whole before the next use
   bool unsure = false;  // read within a time stamp of the last change, with nothing watching
   DirectoryWatch watch;
+  // The interpreter's own changes, already in the view, that the watch is still to report.
+  std::vector<DirectoryWatch::Change> expected;
   std::size_t wholeReads = 0;
 };
 
@@ -154,15 +156,47 @@ int readWhole(KeptView& state) {
   return 0;
 }
 
-// True when the view still stands for the directory, with what the watch noted read again.
+// With a watch, the same directory; without one, also the same times, and not read in the
+// same time stamp as a change.
+bool standsFor(const KeptView& state, const struct stat& status) {
+  if (!state.stamp) return false;
+  const DirectoryStamp now = stampOf(status);
+  if (state.watch.active())
+    return now.device == state.stamp->device && now.inode == state.stamp->inode;
+  return *state.stamp == now && !state.unsure;
+}
+
+// True when the view still stands for the directory, with what the watch noted read again,
+// except the changes the interpreter made itself and has put into the view already.
 bool bringUpToDate(KeptView& state, const struct stat& status) {
-  if (!state.stamp || *state.stamp != stampOf(status) || state.unsure) return false;
-  const std::optional<std::vector<std::string>> changed = state.watch.takeChangedNames();
-  if (!changed) return false;
-  for (const std::string& hostName : *changed) {
-    if (!rereadEntry(state, hostName)) return false;
+  const std::vector<DirectoryWatch::Change> expected = std::move(state.expected);
+  state.expected.clear();
+  if (!standsFor(state, status)) return false;
+  const std::optional<std::vector<DirectoryWatch::Change>> changes = state.watch.takeChanges();
+  if (!changes) return false;
+  std::size_t nextExpected = 0;
+  for (const DirectoryWatch::Change& change : *changes) {
+    if (nextExpected < expected.size() && change == expected[nextExpected]) {
+      ++nextExpected;
+    } else if (!rereadEntry(state, change.name)) {
+      return false;
+    }
   }
+  state.stamp = stampOf(status);
   return true;
+}
+
+// The directory's times after the interpreter's own changes become the ones the view stands for;
+// with a watch, the next use takes them.
+void takeOwnTimes(KeptView& state) {
+  if (state.watch.active()) return;
+  struct stat status {};
+  if (!state.stamp || statCurrent(status) != 0 || status.st_dev != state.stamp->device ||
+      status.st_ino != state.stamp->inode) {
+    state.stamp.reset();
+    return;
+  }
+  state.stamp = stampOf(status);
 }
 
 }  // namespace
@@ -182,13 +216,20 @@ CurrentDirectory currentDirectory() {
 void noteOwnChanges(const std::vector<std::string>& hostNames) {
   KeptView& state = kept();
   rereadEntries(state, hostNames);
-  struct stat status {};
-  if (!state.stamp || statCurrent(status) != 0 || status.st_dev != state.stamp->device ||
-      status.st_ino != state.stamp->inode) {
-    state.stamp.reset();
-    return;
+  takeOwnTimes(state);
+}
+
+void noteKnownChanges(const std::vector<KnownChange>& changes) {
+  KeptView& state = kept();
+  for (const KnownChange& change : changes) {
+    if (change.kind) {
+      state.view.put(change.hostName, *change.kind);
+    } else {
+      state.view.remove(change.hostName);
+    }
+    if (state.watch.active()) state.expected.push_back({change.hostName, change.kind.has_value()});
   }
-  state.stamp = stampOf(status);
+  takeOwnTimes(state);
 }
 
 void noteChangesByOthers(const std::vector<std::string>& hostNames) {

@@ -2,12 +2,13 @@
 // The view of the current directory that the commands share, kept from one command to the next
 // so that a command costs what its own names cost, not what the directory holds.
 //
-// Before each use one stat of "." decides: the same directory with the same modification and
-// change times as when the view was last brought up to date means the view is reused, with the
-// entries the change notification names read again; anything else means the directory is read
-// whole. The interpreter's own changes are put into the view as they are made, so they never
-// force that.
+// Before each use one stat of "." decides: the same directory (and, where no change notification
+// is to be had, with the same modification and change times) as when the view was last brought
+// up to date means the view is reused, with the entries the notification names read again;
+// anything else means the directory is read whole. The interpreter's own changes are put into
+// the view as they are made, so they never force that, and are not read again.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ const DirectoryView* currentViewOrReport(std::string& printed);
 // the view stands for, if it stood for the times before. Names that reach outside the directory
 // are ignored.
 void noteOwnChanges(const std::vector<std::string>& hostNames);
+
+// After a command has made, renamed or removed these entries and knows what they are now
+// (a kind, or none for an entry gone): the view takes them as they are, without reading them.
+struct KnownChange {
+  std::string hostName;
+  std::optional<EntryKind> kind;
+};
+void noteKnownChanges(const std::vector<KnownChange>& changes);
 
 // A command found these entries other than the view has them (gone, or there unexpectedly): they
 // are read again, and since the directory was changed behind the view's back, the next use

@@ -38,16 +38,21 @@ std::string deleteFiles(const std::vector<std::string>& arguments) {
   bool anyDeleted = false;
   int firstError = 0;
   std::vector<std::string> notAsViewed;  // gone meanwhile, or a directory now
+  std::vector<KnownChange> deleted;
+  std::vector<std::string> unsure;  // not deleted, for another reason
   for (const std::string& hostName : hostNames) {
     if (::unlink(hostName.c_str()) == 0) {
       anyDeleted = true;
+      deleted.push_back({hostName, std::nullopt});
     } else if (errno == ENOENT || errno == EISDIR) {
       notAsViewed.push_back(hostName);  // as if it had not matched
-    } else if (firstError == 0) {
-      firstError = errno;
+    } else {
+      if (firstError == 0) firstError = errno;
+      unsure.push_back(hostName);
     }
   }
-  noteOwnChanges(hostNames);
+  noteKnownChanges(deleted);
+  if (!unsure.empty()) noteOwnChanges(unsure);
   if (!notAsViewed.empty()) noteChangesByOthers(notAsViewed);
   if (firstError != 0) {
     addLine(printed, hostErrorLine(firstError));

@@ -3,8 +3,8 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "dos/host/host_calls.hpp"
 
@@ -35,11 +35,13 @@ void DirectoryWatch::stop() {
   watchId_ = -1;
 }
 
-std::optional<std::vector<std::string>> DirectoryWatch::takeChangedNames() {
-  std::vector<std::string> names;
-  if (!active()) return names;
+std::optional<std::vector<DirectoryWatch::Change>> DirectoryWatch::takeChanges() {
+  std::vector<Change> changes;
+  if (!active()) return changes;
   bool lost = false;
   alignas(inotify_event) char buffer[64 * 1024];
+  // A read that leaves room for another event took everything queued.
+  constexpr ssize_t kRoomForOneMore = sizeof(inotify_event) + NAME_MAX + 1;
   while (true) {
     const ssize_t got = retryOnInterrupt([&] { return ::read(notifyFd_, buffer, sizeof buffer); });
     if (got <= 0) {
@@ -52,17 +54,17 @@ std::optional<std::vector<std::string>> DirectoryWatch::takeChangedNames() {
       if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF)) {
         lost = true;
       } else if (event->wd == watchId_ && event->len > 0) {
-        names.emplace_back(event->name);  // the name is padded with NULs
+        // The name is padded with NULs.
+        changes.push_back({event->name, (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0});
       }
     }
+    if (got <= static_cast<ssize_t>(sizeof buffer) - kRoomForOneMore) break;
   }
   if (lost) {
     stop();
     return std::nullopt;
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  return names;
+  return changes;
 }
 
 }  // namespace dos::command

@@ -23,9 +23,16 @@ class DirectoryWatch {
   void stop();
   bool active() const { return notifyFd_ >= 0; }
 
-  // The names noted since the last call (each once, in no order), or nullopt when some changes
+  // What happened to a name: made (created, linked or moved in) or gone (removed or moved out).
+  struct Change {
+    std::string name;
+    bool made = false;
+    bool operator==(const Change&) const = default;
+  };
+
+  // The changes noted since the last call, in the order they happened, or nullopt when some
   // may have been lost or the watch has ended; then only reading the whole directory is sure.
-  std::optional<std::vector<std::string>> takeChangedNames();
+  std::optional<std::vector<Change>> takeChanges();
 
  private:
   int notifyFd_ = -1;

@@ -21,13 +21,13 @@ std::string runArchiver(const std::vector<std::string>& arguments) {
     return printed;
   }
   prepareExtraction(request.members, *view);
-  printed = archiver::extractMembers(request.archiveFileName, request.members);
-  finishExtraction(request.archiveFileName, printed);
-  // The members written; the archiver's temporary files are gone again by now.
   std::vector<std::string> written;
-  for (const archiver::MemberRequest& member : request.members)
-    written.push_back(member.targetName);
-  noteOwnChanges(written);
+  printed = archiver::extractMembers(request.archiveFileName, request.members, &written);
+  // The members written are files now; any temporary file is gone again by now.
+  std::vector<KnownChange> made;
+  for (const std::string& target : written) made.push_back({target, EntryKind::file});
+  noteKnownChanges(made);
+  finishExtraction(request.archiveFileName, printed);
   return printed;
 }
 

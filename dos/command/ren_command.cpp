@@ -62,9 +62,11 @@ RenameResult renameEntry(const DirectoryView& view, const std::string& hostName,
     return RenameResult::refused;
   }
   if (newName == hostName) return RenameResult::renamed;
+  const std::vector<DirectoryEntry> renamed = view.findByName(hostName);
+  const EntryKind kind = renamed.empty() ? EntryKind::file : renamed.front().kind;
   error = renameWithoutReplacing(hostName, newName);
   if (error == 0) {
-    noteOwnChanges({hostName, newName});
+    noteKnownChanges({{hostName, std::nullopt}, {newName, kind}});
     return RenameResult::renamed;
   }
   if (error == EEXIST || error == ENOTEMPTY) {

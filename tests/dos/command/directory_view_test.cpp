@@ -166,15 +166,19 @@ TEST_F(KeptView, WatchNamesEachEntryMadeRemovedOrRenamed) {
     makeEntries({"made.txt", "folder/"});
     writeFile("new.txt", "contents changed, names not");
   });
-  EXPECT_EQ(watch.takeChangedNames(),
-            (std::vector<std::string>{"folder", "gone.txt", "made.txt", "new.txt", "old.txt"}));
-  EXPECT_EQ(watch.takeChangedNames(), std::vector<std::string>{});
+  using Change = command::DirectoryWatch::Change;
+  EXPECT_EQ(watch.takeChanges(), (std::vector<Change>{{"old.txt", false},
+                                                      {"new.txt", true},
+                                                      {"gone.txt", false},
+                                                      {"made.txt", true},
+                                                      {"folder", true}}));
+  EXPECT_EQ(watch.takeChanges(), std::vector<Change>{});
 
   // The watched directory itself goes: nothing more is sure. (While it is still the current
   // directory, the system reports that only later; the interpreter sees it has no links.)
   std::filesystem::current_path(root_);
   std::filesystem::remove_all(work_);
-  EXPECT_EQ(watch.takeChangedNames(), std::nullopt);
+  EXPECT_EQ(watch.takeChanges(), std::nullopt);
   EXPECT_FALSE(watch.active());
 }
 

@@ -19,6 +19,9 @@ constexpr uid_t kNobody = 65534;
 // unprivileged user first (the current directory was entered before, as root). Returns what the
 // line printed.
 std::string interpretWithoutPrivileges(const std::string& line) {
+  // The child shares this process's change notification: this process's view is brought up to
+  // date first, so that no child drains what it still had to read.
+  interpretCommand("dir");
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return "pipe failed";
   const pid_t child = ::fork();
