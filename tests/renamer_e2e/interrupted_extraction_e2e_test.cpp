@@ -43,8 +43,13 @@ bool isArchiverHelper(pid_t pid) {
   return std::getline(comm, name) && name == "tovake-archiver";
 }
 
-bool exists(pid_t pid) {
-  return fs::exists("/proc/" + std::to_string(pid));
+// Still running: there and not a zombie waiting for whoever inherited it to reap it.
+bool isRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const std::size_t afterName = line.rfind(')');
+  return afterName != std::string::npos && line.substr(afterName + 2, 1) != "Z";
 }
 
 struct SignalCase {
@@ -100,7 +105,8 @@ TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
   // Let the helper run again: one that was stopped before it asked to die with its parent
   // finds the parent gone at that point and ends; any other was killed already.
   ::kill(helper, SIGCONT);
-  EXPECT_TRUE(session.waitFor([&] { return !exists(helper); }, 5s)) << "the helper is still there";
+  EXPECT_TRUE(session.waitFor([&] { return !isRunning(helper); }, 5s))
+      << "the helper is still there";
   const std::string whole = readFile(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh");
   std::ostringstream description;
   for (int line = 1; line <= 8192; ++line)

@@ -67,6 +67,7 @@ class PtyRun:
                 while self.pump(0.01):
                     pass
                 os.close(self.fd)
+                self.usage = usage
                 return (os.waitstatus_to_exitcode(status), ended - self.started,
                         usage.ru_utime + usage.ru_stime)
             self.pump(0.05)
