@@ -1,8 +1,5 @@
 #include "dos/archiver/helper_client.hpp"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <optional>
 
@@ -47,7 +44,7 @@ std::string installedHelper() {
 
 bool startHelper(HelperState& helper) {
   const std::string program = helper.program.empty() ? installedHelper() : helper.program;
-  helper.process = HelperProcess::start(program, {std::to_string(::getpid())});
+  helper.process = HelperProcess::start(program, {std::to_string(HelperProcess::ownId())});
   runningPid = helper.process ? helper.process->pid() : -1;
   return helper.process.has_value();
 }
@@ -100,7 +97,7 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
 
 void endHelperNow() {
   const pid_t pid = runningPid;
-  if (pid > 0) ::kill(pid, SIGKILL);
+  HelperProcess::killNow(pid);
 }
 
 void useHelperProgramForTesting(const std::string& program) {

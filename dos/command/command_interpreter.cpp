@@ -5,6 +5,7 @@
 #include "dos/archiver/lha_extract.hpp"
 #include "dos/command/command_line.hpp"
 #include "dos/command/commands.hpp"
+#include "dos/command/current_directory.hpp"
 #include "dos/command/dos_names.hpp"
 #include "dos/command/messages.hpp"
 
@@ -56,6 +57,14 @@ std::string interpretCaught(const command::CommandLine& parsed) {
 
 std::string interpretCommand(std::string_view commandLine) {
   return interpretCaught(command::parseCommandLine(commandLine));
+}
+
+std::optional<std::string> findHostName(std::string_view name) {
+  const command::CurrentDirectory current = command::currentDirectory();
+  if (current.view == nullptr) return std::nullopt;
+  const std::vector<command::DirectoryEntry> found = current.view->findByName(name);
+  if (found.empty()) return std::nullopt;
+  return found.front().hostName;
 }
 
 void endCommandsNow() {

@@ -3,6 +3,7 @@
 // rules (names matched without regard to case, every file known by a short 8.3 name too).
 // Nothing ever reaches a host shell.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace dos {
 // Runs one command line in the current directory and returns everything it printed, each line
 // ended by "\r\n". Built-ins: del/erase, ren/rename, dir (with "> file"), lha x.
 std::string interpretCommand(std::string_view commandLine);
+
+// The host name of the current directory's entry that `name` names, as the commands find it:
+// by its host or short name without regard to case, an exact host name first. Nothing when no
+// entry has that name or the directory cannot be read.
+std::optional<std::string> findHostName(std::string_view name);
 
 // Ends at once what commands left running: the archiver's helper process and its output files
 // not yet in place. Safe in a signal handler, for a program ending abruptly.

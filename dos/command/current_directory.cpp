@@ -1,11 +1,6 @@
 #include "dos/command/current_directory.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -13,6 +8,7 @@
 #include "dos/command/directory_watch.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/host/host_calls.hpp"
+#include "dos/host/host_files.hpp"
 
 namespace dos::command {
 
@@ -24,10 +20,6 @@ namespace {
 // the same stamp as a reading of the directory cannot be told from it by the times alone.
 constexpr std::int64_t kTimestampGranularityNs = 2'000'000'000;
 
-std::int64_t nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
 struct DirectoryStamp {
   dev_t device = 0;
   ino_t inode = 0;
@@ -36,55 +28,27 @@ struct DirectoryStamp {
   bool operator==(const DirectoryStamp&) const = default;
 };
 
-DirectoryStamp stampOf(const struct stat& status) {
-  return {status.st_dev, status.st_ino, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+DirectoryStamp stampOf(const host::EntryStatus& status) {
+  return {status.device, status.inode, status.modifiedNs, status.changedNs};
 }
 
-EntryKind kindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return EntryKind::directory;
-  if (S_ISLNK(mode)) return EntryKind::link;
+EntryKind kindOf(host::EntryType type) {
+  switch (type) {
+    case host::EntryType::directory:
+      return EntryKind::directory;
+    case host::EntryType::link:
+      return EntryKind::link;
+    case host::EntryType::file:
+      break;
+  }
   return EntryKind::file;
 }
 
 // Stats "."; a directory removed while it is current still stats, with no links, and reads as
 // empty: it counts as gone.
-int statCurrent(struct stat& status) {
-  if (::fstatat(AT_FDCWD, ".", &status, 0) != 0) return errno;
-  return status.st_nlink == 0 ? ENOENT : 0;
-}
-
-// Every entry's name and kind, the kind from the directory itself where the file system gives it.
-int readEntries(int dirFd, std::vector<NamedKind>& entries) {
-  DIR* dir = ::fdopendir(dirFd);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(dirFd);
-    return error;
-  }
-  int error = 0;
-  while (true) {
-    errno = 0;
-    const dirent* item = ::readdir(dir);
-    if (item == nullptr) {
-      error = errno;
-      break;
-    }
-    const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
-    EntryKind kind = EntryKind::file;
-    if (item->d_type == DT_DIR) {
-      kind = EntryKind::directory;
-    } else if (item->d_type == DT_LNK) {
-      kind = EntryKind::link;
-    } else if (item->d_type == DT_UNKNOWN) {
-      struct stat own {};
-      if (::fstatat(dirFd, item->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone
-      kind = kindOf(own.st_mode);
-    }
-    entries.push_back({std::string(name), kind});
-  }
-  ::closedir(dir);
-  return error;
+int statCurrent(host::EntryStatus& status) {
+  if (const int error = host::statEntry(".", status, true); error != 0) return error;
+  return status.removed ? ENOENT : 0;
 }
 
 struct KeptView {
@@ -108,10 +72,11 @@ bool rereadEntry(KeptView& state, const std::string& hostName) {
       hostName.find('/') != std::string::npos) {
     return true;
   }
-  struct stat own {};
-  if (::fstatat(AT_FDCWD, hostName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0) {
-    state.view.put(hostName, kindOf(own.st_mode));
-  } else if (errno == ENOENT) {
+  host::EntryStatus own;
+  const int error = host::statEntry(hostName, own);
+  if (error == 0) {
+    state.view.put(hostName, kindOf(own.type));
+  } else if (error == ENOENT) {
     state.view.remove(hostName);
   } else {
     return false;
@@ -131,26 +96,22 @@ int readWhole(KeptView& state) {
   ++state.wholeReads;
   state.stamp.reset();
   state.unsure = false;
-  const int dirFd =
-      retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (dirFd < 0) return errno;
-  struct stat status {};
-  const int error = ::fstat(dirFd, &status) != 0 ? errno : status.st_nlink == 0 ? ENOENT : 0;
-  if (error != 0) {
-    ::close(dirFd);
-    return error;
-  }
+  host::EntryStatus status;
+  int error = 0;
+  const int dirFd = host::openCurrentDirectory(status, error);
+  if (dirFd < 0) return error;
   // Watching starts before the reading, so that a change made while it reads is noted.
   state.watch.restart();
+  std::vector<host::NamedEntry> found;
+  if (const int readError = host::readEntries(dirFd, found); readError != 0) return readError;
   std::vector<NamedKind> entries;
-  if (const int readError = readEntries(dirFd, entries); readError != 0) return readError;
+  entries.reserve(found.size());
+  for (host::NamedEntry& entry : found)
+    entries.push_back({std::move(entry.name), kindOf(entry.type)});
   state.view.assign(entries);
   if (!state.watch.active()) {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t lastChangeNs =
-        std::max(nanoseconds(status.st_mtim), nanoseconds(status.st_ctim));
-    state.unsure = nanoseconds(now) - lastChangeNs < kTimestampGranularityNs;
+    state.unsure = host::realTimeNs() - std::max(status.modifiedNs, status.changedNs) <
+                   kTimestampGranularityNs;
   }
   state.stamp = stampOf(status);
   return 0;
@@ -158,7 +119,7 @@ int readWhole(KeptView& state) {
 
 // With a watch, the same directory; without one, also the same times, and not read in the
 // same time stamp as a change.
-bool standsFor(const KeptView& state, const struct stat& status) {
+bool standsFor(const KeptView& state, const host::EntryStatus& status) {
   if (!state.stamp) return false;
   const DirectoryStamp now = stampOf(status);
   if (state.watch.active())
@@ -168,7 +129,7 @@ bool standsFor(const KeptView& state, const struct stat& status) {
 
 // True when the view still stands for the directory, with what the watch noted read again,
 // except the changes the interpreter made itself and has put into the view already.
-bool bringUpToDate(KeptView& state, const struct stat& status) {
+bool bringUpToDate(KeptView& state, const host::EntryStatus& status) {
   const std::vector<DirectoryWatch::Change> expected = std::move(state.expected);
   state.expected.clear();
   if (!standsFor(state, status)) return false;
@@ -190,9 +151,9 @@ bool bringUpToDate(KeptView& state, const struct stat& status) {
 // with a watch, the next use takes them.
 void takeOwnTimes(KeptView& state) {
   if (state.watch.active()) return;
-  struct stat status {};
-  if (!state.stamp || statCurrent(status) != 0 || status.st_dev != state.stamp->device ||
-      status.st_ino != state.stamp->inode) {
+  host::EntryStatus status;
+  if (!state.stamp || statCurrent(status) != 0 || status.device != state.stamp->device ||
+      status.inode != state.stamp->inode) {
     state.stamp.reset();
     return;
   }
@@ -203,7 +164,7 @@ void takeOwnTimes(KeptView& state) {
 
 CurrentDirectory currentDirectory() {
   KeptView& state = kept();
-  struct stat status {};
+  host::EntryStatus status;
   int error = statCurrent(status);
   if (error == 0 && !bringUpToDate(state, status)) error = readWhole(state);
   if (error != 0) {

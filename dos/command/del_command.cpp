@@ -8,6 +8,7 @@
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
 #include "dos/host/host_calls.hpp"
+#include "dos/host/host_files.hpp"
 
 namespace dos::command {
 
@@ -41,13 +42,14 @@ std::string deleteFiles(const std::vector<std::string>& arguments) {
   std::vector<KnownChange> deleted;
   std::vector<std::string> unsure;  // not deleted, for another reason
   for (const std::string& hostName : hostNames) {
-    if (::unlink(hostName.c_str()) == 0) {
+    const int error = host::removeFile(hostName);
+    if (error == 0) {
       anyDeleted = true;
       deleted.push_back({hostName, std::nullopt});
-    } else if (errno == ENOENT || errno == EISDIR) {
+    } else if (error == ENOENT || error == EISDIR) {
       notAsViewed.push_back(hostName);  // as if it had not matched
     } else {
-      if (firstError == 0) firstError = errno;
+      if (firstError == 0) firstError = error;
       unsure.push_back(hostName);
     }
   }

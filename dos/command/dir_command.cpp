@@ -1,14 +1,8 @@
 // dir [PATTERN]: the listing of the matching entries of the current directory, directories
 // included, in name order. Sizes and dates are read here, for the listed entries only.
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
+#include <ctime>
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
@@ -16,38 +10,27 @@
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
 #include "dos/host/host_calls.hpp"
+#include "dos/host/host_files.hpp"
 
 namespace dos::command {
 namespace {
 
 std::uint32_t volumeSerial() {
-  struct stat folder {};
-  if (::stat(".", &folder) != 0) return 0;
-  const auto device = static_cast<std::uint64_t>(folder.st_dev);
+  host::EntryStatus folder;
+  if (host::statEntry(".", folder, true) != 0) return 0;
+  const auto device = static_cast<std::uint64_t>(folder.device);
   return static_cast<std::uint32_t>(device ^ (device >> 32));
-}
-
-std::vector<std::string> hostNamesIn(const char* path) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(path);
-  if (dir == nullptr) return names;
-  while (const dirent* item = ::readdir(dir)) {
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
-  ::closedir(dir);
-  return names;
 }
 
 // The current folder's short name, upper-cased, as its parent directory gives it; the root
 // folder has none.
 std::string folderShortName() {
-  char path[PATH_MAX];
-  if (::getcwd(path, sizeof path) == nullptr) return {};
+  const std::string path = host::currentDirectoryPath();
+  if (path.empty()) return {};
   std::string_view folder = path;
   folder.remove_prefix(folder.rfind('/') + 1);
   if (folder.empty()) return {};
-  const std::vector<std::string> siblings = hostNamesIn("..");
+  const std::vector<std::string> siblings = host::namesIn("..");
   const auto found = std::find(siblings.begin(), siblings.end(), folder);
   if (found != siblings.end()) {
     return upperAscii(
@@ -56,25 +39,17 @@ std::string folderShortName() {
   return upperAscii(assignShortNames({std::string(folder)}).front());
 }
 
-std::optional<std::uint64_t> freeBytes() {
-  struct statvfs space {};
-  if (::statvfs(".", &space) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
-}
-
 // The entry as it is on the disk now: a link lists as what it points at, a dangling one as
 // itself. Nothing when the entry has gone since the view was made.
 std::optional<ListedEntry> listedEntryOf(const DirectoryEntry& entry) {
-  struct stat shown {};
-  if (::fstatat(AT_FDCWD, entry.hostName.c_str(), &shown, AT_SYMLINK_NOFOLLOW) != 0) {
-    return std::nullopt;
-  }
-  struct stat target {};
-  if (S_ISLNK(shown.st_mode) && ::fstatat(AT_FDCWD, entry.hostName.c_str(), &target, 0) == 0) {
+  host::EntryStatus shown;
+  if (host::statEntry(entry.hostName, shown) != 0) return std::nullopt;
+  host::EntryStatus target;
+  if (shown.type == host::EntryType::link && host::statEntry(entry.hostName, target, true) == 0) {
     shown = target;
   }
-  return ListedEntry{entry.shortName, S_ISDIR(shown.st_mode),
-                     static_cast<std::uint64_t>(shown.st_size), shown.st_mtime};
+  return ListedEntry{entry.shortName, shown.type == host::EntryType::directory, shown.sizeBytes,
+                     static_cast<std::time_t>(shown.modifiedSeconds)};
 }
 
 }  // namespace
@@ -125,7 +100,7 @@ std::string listDirectory(const std::vector<std::string>& arguments) {
     addLine(printed, formatEntryLine(entry.shown));
     if (!entry.shown.isDirectory) totalBytes += entry.shown.sizeBytes;
   }
-  printed += formatSummary(listed.size(), totalBytes, freeBytes());
+  printed += formatSummary(listed.size(), totalBytes, host::freeBytesHere());
   return printed;
 }
 

@@ -2,17 +2,13 @@
 // file's host name. An existing file is never replaced, not even by a rename racing another
 // process.
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/extraction_record.hpp"
 #include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
 #include "dos/host/host_calls.hpp"
+#include "dos/host/host_files.hpp"
 
 namespace dos::command {
 
@@ -31,25 +27,10 @@ bool isUsableNewName(std::string_view name) {
   return true;
 }
 
-// Returns 0, EEXIST when the new name is taken, or another error number.
-int renameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // This file system cannot rename without replacing; a hard link refuses an existing name too.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  if (::unlink(from.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(to.c_str());
-    return error;
-  }
-  return 0;
-}
-
 // True when the entry is still there and not a directory: the view may be older than the disk.
 bool isStillAFile(const std::string& hostName) {
-  struct stat own {};
-  return ::fstatat(AT_FDCWD, hostName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 &&
-         !S_ISDIR(own.st_mode);
+  host::EntryStatus own;
+  return host::statEntry(hostName, own) == 0 && own.type != host::EntryType::directory;
 }
 
 enum class RenameResult { renamed, refused, failed };
@@ -64,7 +45,7 @@ RenameResult renameEntry(const DirectoryView& view, const std::string& hostName,
   if (newName == hostName) return RenameResult::renamed;
   const std::vector<DirectoryEntry> renamed = view.findByName(hostName);
   const EntryKind kind = renamed.empty() ? EntryKind::file : renamed.front().kind;
-  error = renameWithoutReplacing(hostName, newName);
+  error = host::renameWithoutReplacing(hostName, newName);
   if (error == 0) {
     noteKnownChanges({{hostName, std::nullopt}, {newName, kind}});
     return RenameResult::renamed;

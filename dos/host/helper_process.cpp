@@ -158,4 +158,12 @@ int HelperProcess::end() {
   return endStatus_;
 }
 
+void HelperProcess::killNow(pid_t pid) {
+  if (pid > 0) ::kill(pid, SIGKILL);
+}
+
+pid_t HelperProcess::ownId() {
+  return ::getpid();
+}
+
 }  // namespace dos::host

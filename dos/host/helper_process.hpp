@@ -38,6 +38,11 @@ class HelperProcess {
   // Kills it and waits for its end; returns its wait status. Idempotent.
   int end();
 
+  // Kills the process with this id at once, without waiting; safe in a signal handler.
+  static void killNow(pid_t pid);
+  // This program's own process id, which a helper is given to know its parent by.
+  static pid_t ownId();
+
  private:
   HelperProcess(pid_t pid, int socketFd) : pid_(pid), socketFd_(socketFd) {}
 

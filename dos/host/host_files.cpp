@@ -1,9 +1,14 @@
 #include "dos/host/host_files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -72,7 +77,199 @@ int linkOpenFile(int fd, const char* name) {
   return ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
 }
 
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+EntryType typeOf(mode_t mode) {
+  if (S_ISDIR(mode)) return EntryType::directory;
+  if (S_ISLNK(mode)) return EntryType::link;
+  return EntryType::file;
+}
+
+EntryStatus statusOf(const struct stat& status) {
+  EntryStatus entry;
+  entry.type = typeOf(status.st_mode);
+  entry.sizeBytes = static_cast<std::uint64_t>(status.st_size);
+  entry.modifiedSeconds = status.st_mtime;
+  entry.device = status.st_dev;
+  entry.inode = status.st_ino;
+  entry.modifiedNs = nanoseconds(status.st_mtim);
+  entry.changedNs = nanoseconds(status.st_ctim);
+  entry.removed = S_ISDIR(status.st_mode) && status.st_nlink == 0;
+  return entry;
+}
+
+// Entries coming and going; a change of an entry's contents or attributes is not a change of
+// the directory's names.
+constexpr std::uint32_t kWatchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
+
 }  // namespace
+
+int statEntry(const std::string& name, EntryStatus& status, bool followLink) {
+  struct stat own {};
+  if (retryOnInterrupt([&] {
+        return ::fstatat(AT_FDCWD, name.c_str(), &own, followLink ? 0 : AT_SYMLINK_NOFOLLOW);
+      }) != 0) {
+    return errno;
+  }
+  status = statusOf(own);
+  return 0;
+}
+
+int openCurrentDirectory(EntryStatus& status, int& error) {
+  const int dirFd =
+      retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (dirFd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat own {};
+  error = ::fstat(dirFd, &own) != 0 ? errno : 0;
+  if (error == 0) status = statusOf(own);
+  if (error == 0 && status.removed) error = ENOENT;
+  if (error != 0) {
+    ::close(dirFd);
+    return -1;
+  }
+  return dirFd;
+}
+
+int readEntries(int dirFd, std::vector<NamedEntry>& entries) {
+  DIR* dir = ::fdopendir(dirFd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(dirFd);
+    return error;
+  }
+  int error = 0;
+  while (true) {
+    errno = 0;
+    const dirent* item = ::readdir(dir);
+    if (item == nullptr) {
+      error = errno;
+      break;
+    }
+    const std::string_view name = item->d_name;
+    if (name == "." || name == "..") continue;
+    // The type from the directory itself where the file system gives it.
+    EntryType type = EntryType::file;
+    if (item->d_type == DT_DIR) {
+      type = EntryType::directory;
+    } else if (item->d_type == DT_LNK) {
+      type = EntryType::link;
+    } else if (item->d_type == DT_UNKNOWN) {
+      struct stat own {};
+      if (retryOnInterrupt(
+              [&] { return ::fstatat(dirFd, item->d_name, &own, AT_SYMLINK_NOFOLLOW); }) != 0) {
+        continue;  // gone
+      }
+      type = typeOf(own.st_mode);
+    }
+    entries.push_back({std::string(name), type});
+  }
+  ::closedir(dir);
+  return error;
+}
+
+std::vector<std::string> namesIn(const char* path) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) return names;
+  while (const dirent* item = ::readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+std::string currentDirectoryPath() {
+  char path[PATH_MAX];
+  return ::getcwd(path, sizeof path) == nullptr ? std::string() : std::string(path);
+}
+
+std::optional<std::uint64_t> freeBytesHere() {
+  struct statvfs space {};
+  if (retryOnInterrupt([&] { return ::statvfs(".", &space); }) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+}
+
+std::int64_t realTimeNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
+}
+
+int removeFile(const std::string& name) {
+  return retryOnInterrupt([&] { return ::unlink(name.c_str()); }) == 0 ? 0 : errno;
+}
+
+int renameWithoutReplacing(const std::string& from, const std::string& to) {
+  if (retryOnInterrupt([&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+      }) == 0) {
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // This file system cannot rename without replacing; a hard link refuses an existing name too.
+  if (retryOnInterrupt([&] { return ::link(from.c_str(), to.c_str()); }) != 0) return errno;
+  if (const int error = removeFile(from); error != 0) {
+    removeFile(to);
+    return error;
+  }
+  return 0;
+}
+
+int readWholeFile(const std::string& name, std::string& content) {
+  const int fd = retryOnInterrupt([&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC); });
+  if (fd < 0) return errno == ENOENT ? 0 : errno;
+  char buffer[8192];
+  int error = 0;
+  while (true) {
+    const ssize_t got = retryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  return error;
+}
+
+int replaceFile(const std::string& name, std::string_view content) {
+  std::string temporaryName = ".dir-output-XXXXXX";
+  const int fd = retryOnInterrupt([&] { return ::mkostemp(temporaryName.data(), O_CLOEXEC); });
+  if (fd < 0) return errno;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  int error = writeAll(fd, content);
+  if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 &&
+      retryOnInterrupt([&] { return ::rename(temporaryName.c_str(), name.c_str()); }) != 0) {
+    error = errno;
+  }
+  if (error != 0) removeFile(temporaryName);
+  return error;
+}
+
+int startWatch(int& watchId) {
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (fd < 0) return -1;
+  watchId = ::inotify_add_watch(fd, ".", kWatchedEvents);
+  if (watchId < 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+long readWatch(int fd, void* buffer, std::size_t size) {
+  const ssize_t got = retryOnInterrupt([&] { return ::read(fd, buffer, size); });
+  if (got < 0 && errno == EAGAIN) return 0;
+  return got;
+}
 
 std::string runningProgramPath() {
   char path[PATH_MAX];

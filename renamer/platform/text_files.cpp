@@ -1,6 +1,5 @@
 #include "renamer/platform/text_files.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "dos/command/command_interpreter.hpp"
 #include "renamer/platform/error_report.hpp"
 #include "renamer/platform/text.hpp"
 
@@ -24,25 +24,6 @@ struct OpenFile {
 
 std::map<FileNumber, OpenFile> openFiles;
 FileNumber nextFileNumber = 1;
-
-// The name of the entry in the current directory that equals `name` without regard to case;
-// an exact match is preferred.
-std::optional<std::string> existingName(std::string_view name) {
-  DIR* directory = opendir(".");
-  if (directory == nullptr) return std::nullopt;
-  std::optional<std::string> found;
-  const std::string wanted = upperCase(name);
-  while (const dirent* entry = readdir(directory)) {
-    const std::string candidate = entry->d_name;
-    if (candidate == name) {
-      found = candidate;
-      break;
-    }
-    if (!found && upperCase(candidate) == wanted) found = candidate;
-  }
-  closedir(directory);
-  return found;
-}
 
 // The message that names a host error on writing or closing a file.
 std::string_view writeErrorMessage(int errorNumber) {
@@ -62,7 +43,8 @@ bool validName(std::string_view name) {
 
 FileNumber open(std::string_view name, bool reading) {
   if (!validName(name)) reportError(kFileNotFound);
-  const std::optional<std::string> hostName = existingName(name);
+  // Found as the commands find it, so that a name the listing shows opens that file.
+  const std::optional<std::string> hostName = dos::findHostName(name);
   if (reading && !hostName) reportError(kFileNotFound);
   const std::string path = hostName.value_or(std::string(name));
   // Never through a symbolic link: the work files belong to this directory.
