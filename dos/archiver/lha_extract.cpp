@@ -22,11 +22,6 @@ using protocol::Event;
 using protocol::EventKind;
 using protocol::Outcome;
 
-// A name that stays in the current directory, by the interpreter's rule, and names a file.
-bool isPlainFileName(std::string_view name) {
-  return !name.empty() && name.find('\0') == std::string_view::npos && !command::holdsPath(name);
-}
-
 // The lines the archiver prints, given without their line end.
 std::string memberLine(const std::string& asked, const std::string& archiveName,
                        std::string_view result) {
@@ -123,7 +118,7 @@ std::string extractMembers(const std::string& archiveFileName,
 
   std::vector<Pending> batch;
   for (const MemberRequest& member : members) {
-    if (!isPlainFileName(member.targetName)) {
+    if (!command::isPlainFileName(member.targetName)) {
       addLine(printed, memberLine(member.asked, archiveFileName, "invalid target name"));
       continue;
     }

@@ -112,4 +112,8 @@ bool holdsPath(std::string_view name) {
          name.find("..") != std::string_view::npos || name == ".";
 }
 
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name.find('\0') == std::string_view::npos && !holdsPath(name);
+}
+
 }  // namespace dos::command

@@ -53,4 +53,7 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
 // True when a name typed on a command line would reach outside the current directory.
 bool holdsPath(std::string_view name);
 
+// A name that stays in the current directory, by that rule, and names a file there.
+bool isPlainFileName(std::string_view name);
+
 }  // namespace dos::command

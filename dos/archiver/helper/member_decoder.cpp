@@ -122,17 +122,12 @@ bool headerEndsAt(const ArchiveBytes& bytes, const LHAFileHeader& header, std::u
          std::memcmp(stored, header.raw_data, compared) == 0;
 }
 
-// A name that stays in the current directory, by the interpreter's rule, and names a file.
-bool isPlainFileName(std::string_view name) {
-  return !name.empty() && name.find('\0') == std::string_view::npos && !command::holdsPath(name);
-}
-
 // A file at the archive's root: no stored path at all (the library turns "../" into an empty
 // path), no separator in its name, not a folder or link.
 bool isRootFile(const LHAFileHeader& header) {
   return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 &&
          header.filename != nullptr && header.symlink_target == nullptr && header.path == nullptr &&
-         isPlainFileName(header.filename);
+         command::isPlainFileName(header.filename);
 }
 
 // The reader stopped: at the end marker (a zero byte), at the end of the file, or at damage.
