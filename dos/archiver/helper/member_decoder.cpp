@@ -20,7 +20,6 @@ using protocol::EventKind;
 using protocol::Outcome;
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::uint64_t kMiB = 1024 * 1024;
 // An archive up to this size is read whole, in one call; a larger one is read where needed.
 constexpr std::uint64_t kWholeReadBytes = 256 * 1024;
 
@@ -224,8 +223,7 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
         emit(eventFor(EventKind::kTooLarge, i));
         continue;
       }
-      // The time limit grows by the MiB; a shorter member decodes within the base.
-      if (header->length >= kMiB) emit(eventFor(EventKind::kDecoding, i, header->length));
+      emit(eventFor(EventKind::kDecoding, i, header->length));
       const Decoded decoded = decodeMember(bytes, dataStart, *header, job.outputFds[i]);
       if (decoded == Decoded::kDamaged) return false;
       emit(eventFor(EventKind::kResult, i, static_cast<std::uint64_t>(outcomeOf(decoded))));
