@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -79,10 +80,14 @@ bool sendPending() {
   return sent == static_cast<ssize_t>(bytes.size());
 }
 
+// The time limit grows by the MiB stated: a shorter member decodes within the base, and its
+// start goes out with the answer.
+constexpr std::uint64_t kTimeLimitStep = 1024 * 1024;
+
 bool send(const protocol::Event& event) {
   protocol::appendEvent(pendingEvents, event);
-  const bool due =
-      event.kind == protocol::EventKind::kDecoding || event.kind == protocol::EventKind::kDone;
+  const bool due = event.kind == protocol::EventKind::kDone ||
+                   (event.kind == protocol::EventKind::kDecoding && event.value >= kTimeLimitStep);
   return !due || sendPending();
 }
 
