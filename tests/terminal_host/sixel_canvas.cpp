@@ -46,7 +46,13 @@ void SixelCanvas::feed(std::string_view bytes) {
   while (at < bytes.size()) {
     if (bytes.substr(at, 2) == "\x1bP") {
       const std::size_t end = bytes.find("\x1b\\", at);
-      ASSERT_NE(end, std::string_view::npos) << "an image without its end";
+      ASSERT_NE(end, std::string_view::npos) << "a control string without its end";
+      // Other control strings (a query such as DECRQSS) are no images.
+      const std::size_t final = bytes.find_first_not_of("0123456789;", at + 2);
+      if (final >= end || bytes[final] != 'q') {
+        at = end + 2;
+        continue;
+      }
       EXPECT_TRUE(displayMode_) << "an image outside sixel display mode";
       const DecodedImage image = decodeSixel(bytes.substr(at, end + 2 - at));
       ++images_;

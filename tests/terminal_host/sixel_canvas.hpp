@@ -26,7 +26,8 @@ class SixelCanvas {
  public:
   SixelCanvas(CellSizePx cell, int columns, int rows);
   // Acts on sixel display mode and sixel images, each drawn from the screen's top left in that
-  // mode, clipped to the canvas, its unset pixels left as they are; everything else is skipped.
+  // mode, clipped to the canvas, its unset pixels left as they are; everything else (other
+  // control strings too) is skipped.
   // An image outside the display mode fails the test. Counts the images.
   void feed(std::string_view bytes);
   const DecodedImage& pixels() const { return canvas_; }

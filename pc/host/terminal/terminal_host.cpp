@@ -70,6 +70,7 @@ class TerminalHost::Parts final : private DamageListener {
     takeKeys(typedDuringProbe_);
     if (view_.view == terminal::View::pixels) {
       pixelWriter_.emplace(view_.cellSize, session_.size().columns, session_.size().rows);
+      session_.willSendPictures();
     }
     machine_.takeDamage();
     machine_.setDamageListener(this);
@@ -78,6 +79,7 @@ class TerminalHost::Parts final : private DamageListener {
 
   ~Parts() {
     machine_.setDamageListener(nullptr);
+    handingBack_ = true;
     try {
       if (!statusLine_.empty()) showStatusLine("");
       if (pending()) presentWhenAllowed();
@@ -182,8 +184,11 @@ class TerminalHost::Parts final : private DamageListener {
 
   // The pixel view draws the text screen's cursor and blinking text into its picture, so the
   // picture changes with the blink; the cell view leaves blinking to the terminal.
-  bool blinkChanged() const {
-    return pixelWriter_ && shownBlinkPhaseAt(machine_, nowMs()) != shownBlink_;
+  bool blinkChanged() const { return pixelWriter_ && blinkPhaseNow() != shownBlink_; }
+  // The picture left at the hand-back stays as it is: its blinking text is drawn shown, and the
+  // PC's cursor is left out, as the terminal's own cursor goes to the shell's line below.
+  BlinkPhase blinkPhaseNow() const {
+    return handingBack_ ? BlinkPhase{true, false} : shownBlinkPhaseAt(machine_, nowMs());
   }
   std::optional<std::int64_t> nextBlinkNs() const {
     if (!pixelWriter_) return std::nullopt;
@@ -206,7 +211,7 @@ class TerminalHost::Parts final : private DamageListener {
     redraw_ = false;
     wipeOnlyPending_ = false;
     pendingSinceNs_.reset();
-    shownBlink_ = shownBlinkPhaseAt(machine_, nowMs());
+    shownBlink_ = blinkPhaseNow();
     const std::string bytes = pixelWriter_
                                   ? pixelWriter_->update(screenPicture(machine_, shownBlink_))
                                   : writer_.update(frame_);
@@ -348,6 +353,7 @@ class TerminalHost::Parts final : private DamageListener {
   bool wiping_ = false;                         // between aboutToWipe() and the wipe's damaged()
   bool wipeOnlyPending_ = false;                // all that is pending is what a wipe left
   bool redraw_ = false;                         // the terminal must be drawn afresh
+  bool handingBack_ = false;                    // the last frame, which the terminal keeps
   BlinkPhase shownBlink_;                       // in the pixel view's last picture
   bool ctrlBreak_ = false;
   std::string statusLine_;

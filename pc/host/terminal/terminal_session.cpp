@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "pc/host/terminal/sixel_encoder.hpp"
 #include "pc/host/terminal/system_call.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/host/terminal/terminal_profile.hpp"
@@ -38,6 +39,8 @@ struct Shared {
   std::array<std::array<char, 96>, 2> handBack{};
   std::array<std::size_t, 2> handBackLength{};
   std::atomic<int> handBackInUse{0};
+  int lastUsedRow = -1;           // main flow only: what the hand-back bytes were made for
+  bool sixelDisplayMode = false;  // main flow only: pictures have been sent
   std::array<struct sigaction, kHandledSignals.size()> previous{};
 };
 Shared shared;
@@ -139,9 +142,11 @@ void onSignal(int signalNumber) {
 constexpr int kNothingDrawn = -1;
 
 void fillHandBack(int slot, int lastUsedRow) {
-  // CAN first: it cancels an escape sequence the interrupted main flow may have left unfinished.
-  // ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in force.
+  // CAN first: it cancels an escape sequence (or a picture) the interrupted main flow may have
+  // left unfinished. ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in
+  // force. Sixel display mode is on while a picture is sent, and must not outlive the program.
   std::string bytes = "\x18\x1b(B\x1b[0m\x1b[0 q\x1b[?25h";
+  if (shared.sixelDisplayMode) bytes += kSixelDisplayModeOff;
   // The rows the program left unused (black blanks) become the terminal's own blank rows, in
   // its default colours, so the shell's lines that follow stand on clean rows; a screen left
   // blank is handed back as the terminal's own cleared screen, cursor at the top.
@@ -215,6 +220,8 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   raw.c_cc[VTIME] = 0;
   if (ctrlC == CtrlC::asKey) raw.c_cc[VINTR] = _POSIX_VDISABLE;
 
+  shared.lastUsedRow = kNothingDrawn;
+  shared.sixelDisplayMode = false;
   fillHandBack(0, kNothingDrawn);
   shared.handBackInUse = 0;
 
@@ -269,9 +276,15 @@ TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::setLastUsedRow(int row) {
+  shared.lastUsedRow = row;
   const int spare = 1 - shared.handBackInUse.load();
   fillHandBack(spare, row);
   shared.handBackInUse = spare;
+}
+
+void TerminalSession::willSendPictures() {
+  shared.sixelDisplayMode = true;
+  setLastUsedRow(shared.lastUsedRow);
 }
 
 void TerminalSession::write(std::string_view bytes) {

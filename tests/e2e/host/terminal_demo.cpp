@@ -8,6 +8,8 @@
 //   terminal_demo wipes    a line, at once a clear to blue, a line, at once a switch to the
 //                          graphic screen with a G in the top left cell; a key sets the text
 //                          mode again and ends it on a blank screen
+//   terminal_demo blink-end  as text, ending by itself while blinking text and the cursor are
+//                          in their hidden phase
 // In text mode, i gives the insert cursor, n the normal one, h hides it, b rings the bell,
 // a aborts (a crash).
 
@@ -17,24 +19,13 @@
 
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/pc.hpp"
+#include "pc/screen_picture.hpp"
+#include "tests/e2e/host/demo_text.hpp"
 
 namespace {
 
-void print(pc::TextScreen& text, int column, int row, std::string_view characters,
-           std::uint8_t attribute) {
-  for (const char character : characters) {
-    text.put(column++, row, pc::Cell{static_cast<std::uint8_t>(character), attribute});
-  }
-}
-
-void drawText(pc::Machine& machine) {
-  pc::TextScreen& text = machine.text;
-  print(text, 1, 1, "Hello", pc::makeAttribute(14, 1));
-  print(text, 1, 2, "Blink", pc::makeAttribute(4, 0, true));
-  print(text, 1, 3, "\xC9\xCD\xBB \x01 \xB0", 0x07);
-  print(text, 1, 10, "keys:", 0x07);
-  text.setCursor(10, 5);
-}
+using demo::drawText;
+using demo::print;
 
 void drawGraphic(pc::Machine& machine) {
   machine.setGraphicMode();
@@ -92,6 +83,11 @@ int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
     return 0;
   }
   drawText(machine);
+  if (mode == "blink-end") {
+    host.delayMs(300);  // a picture or two first
+    while (pc::blinkPhaseAt(host.nowMs()) != pc::BlinkPhase{false, false}) host.delayMs(5);
+    return 0;
+  }
   std::string log;
   for (;;) {
     if (host.takeBreak()) {

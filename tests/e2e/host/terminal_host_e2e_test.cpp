@@ -11,7 +11,11 @@
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
+#include "pc/host/terminal/sixel_encoder.hpp"
+#include "pc/screen_picture.hpp"
+#include "tests/e2e/host/demo_text.hpp"
 #include "tests/e2e/support/pty_session.hpp"
+#include "tests/terminal_host/sixel_canvas.hpp"
 
 namespace {
 
@@ -195,6 +199,69 @@ TEST(TerminalHostEndToEnd, CrashHandsBackAndStillEndsAsACrash) {
   session.sendKeys("a");
   EXPECT_EQ(session.waitForExit(), 128 + SIGABRT);
   expectHandedBack(session);
+}
+
+Launch pixelViewDemo(std::string mode) {
+  Launch launch = demo(std::move(mode));
+  launch.environment = {{"TOVAKE_VIEW", "pixels"}};
+  return launch;
+}
+
+// The bytes of the last hand-back: from its CAN, which nothing else sends, to the end.
+std::string_view lastHandBack(const std::string& output) {
+  const std::size_t at = output.rfind('\x18');
+  return at == std::string::npos ? std::string_view() : std::string_view(output).substr(at);
+}
+
+// The terminal keeps the last picture after the hand-back: blinking text in it must be shown,
+// though the program ends while it blinks off. The PC's cursor is left out of it, the
+// terminal's own cursor being on the shell's line.
+TEST(TerminalHostEndToEnd, PixelViewLeavesBlinkingTextShownInItsLastPicture) {
+  PtySession session(pixelViewDemo("blink-end"));
+  ASSERT_EQ(session.waitForExit(), 0);
+  pc::terminal::SixelCanvas canvas({8, 16}, 80, 25);  // the cell size assumed without a reply
+  canvas.feed(session.output());
+  ASSERT_GT(canvas.images(), 0);
+
+  pc::Machine model;
+  demo::drawText(model);
+  const pc::IndexedPicture expected = pc::screenPicture(model, {true, false});
+  int differing = 0;
+  for (int y = 0; y < expected.height; ++y) {
+    for (int x = 0; x < expected.width; ++x) {
+      differing += canvas.pixels().at(x, y) !=
+                   pc::terminal::sixelColour(expected.palette[expected.at(x, y)]);
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+// However the program ends or stops, sixel display mode is off afterwards.
+TEST(TerminalHostEndToEnd, PixelViewHandBackEndsSixelDisplayMode) {
+  struct WayOut {
+    const char* name;
+    int signalNumber;  // 0: the key q
+  };
+  for (const WayOut way : {WayOut{"q", 0}, WayOut{"SIGTERM", SIGTERM}, WayOut{"SIGHUP", SIGHUP},
+                           WayOut{"SIGTSTP", SIGTSTP}}) {
+    SCOPED_TRACE(way.name);
+    PtySession session(pixelViewDemo("text"));
+    ASSERT_TRUE(session.waitFor([&] {
+      return session.output().find(pc::terminal::kSixelDisplayModeOn) != std::string::npos;
+    }));
+    if (way.signalNumber == 0) {
+      session.sendKeys("q");
+      EXPECT_EQ(session.waitForExit(), 0);
+    } else if (way.signalNumber == SIGTSTP) {
+      session.sendSignal(SIGTSTP);
+      ASSERT_TRUE(session.waitForStop());
+    } else {
+      session.sendSignal(way.signalNumber);
+      EXPECT_EQ(session.waitForExit(), 128 + way.signalNumber);
+    }
+    EXPECT_NE(lastHandBack(session.output()).find(pc::terminal::kSixelDisplayModeOff),
+              std::string_view::npos);
+  }
 }
 
 TEST(TerminalHostEndToEnd, CtrlBackslashIsStillQuit) {
