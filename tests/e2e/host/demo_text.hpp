@@ -1,5 +1,5 @@
 #pragma once
-// The terminal demo's text screen, which its tests also draw on a model of their own to know
+// The terminal demo's text screens, which its tests also draw on a model of their own to know
 // the picture the demo must leave.
 
 #include <cstdint>
@@ -23,6 +23,15 @@ inline void drawText(pc::Machine& machine) {
   print(text, 1, 3, "\xC9\xCD\xBB \x01 \xB0", 0x07);
   print(text, 1, 10, "keys:", 0x07);
   text.setCursor(10, 5);
+}
+
+// The "wipes" demo's two text screens: a line, then a clear to blue and another line.
+inline void drawBeforeClear(pc::Machine& machine) {
+  print(machine.text, 1, 3, "line before the clear", 0x07);
+}
+inline void clearAndDrawBeforeSwitch(pc::Machine& machine) {
+  machine.text.fill(0x1F);
+  print(machine.text, 1, 4, "line before the switch", 0x1F);
 }
 
 }  // namespace demo

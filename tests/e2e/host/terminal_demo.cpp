@@ -68,9 +68,8 @@ int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
     return 0;
   }
   if (mode == "wipes") {
-    print(machine.text, 1, 3, "line before the clear", 0x07);
-    machine.text.fill(0x1F);
-    print(machine.text, 1, 4, "line before the switch", 0x1F);
+    demo::drawBeforeClear(machine);
+    demo::clearAndDrawBeforeSwitch(machine);
     machine.setGraphicMode();
     machine.graphic.paintCharacter(1, 1, 'G', 15, pc::builtinFont8x14());
     while (machine.keyboard.empty()) host.pollInput(pc::kUntilInput);

@@ -236,6 +236,54 @@ TEST(TerminalHostEndToEnd, PixelViewLeavesBlinkingTextShownInItsLastPicture) {
   EXPECT_EQ(differing, 0);
 }
 
+// What the terminal shows after each of the pictures in the output.
+std::vector<pc::terminal::DecodedImage> pictureByPicture(std::string_view output) {
+  pc::terminal::SixelCanvas canvas({8, 16}, 80, 25);
+  std::vector<pc::terminal::DecodedImage> shown;
+  const std::string_view end = pc::terminal::kSixelDisplayModeOff;
+  std::size_t fed = 0;
+  for (std::size_t at = output.find(end); at != std::string_view::npos;
+       at = output.find(end, fed)) {
+    canvas.feed(output.substr(fed, at + end.size() - fed));
+    fed = at + end.size();
+    shown.push_back(canvas.pixels());
+  }
+  return shown;
+}
+
+bool showsPicture(const pc::terminal::DecodedImage& shown, const pc::IndexedPicture& picture) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (shown.at(x, y) != pc::terminal::sixelColour(picture.palette[picture.at(x, y)])) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// As in the cell view, a screen about to be cleared or switched is presented as it stood.
+TEST(TerminalHostEndToEnd, PixelViewSendsWipedScreensAsTheyStood) {
+  PtySession session(pixelViewDemo("wipes"));
+  // The first, blank screen, the two wiped ones and the graphic screen.
+  ASSERT_TRUE(session.waitFor([&] { return pictureByPicture(session.output()).size() >= 4; }));
+  const std::vector<pc::terminal::DecodedImage> shown = pictureByPicture(session.output());
+  pc::Machine model;
+  demo::drawBeforeClear(model);
+  const pc::Machine beforeClear = model;
+  demo::clearAndDrawBeforeSwitch(model);
+  for (const pc::Machine* screen : {&beforeClear, static_cast<const pc::Machine*>(&model)}) {
+    // The cursor may be in either phase of its blink.
+    const pc::IndexedPicture withCursor = pc::screenPicture(*screen, {true, true});
+    const pc::IndexedPicture withoutCursor = pc::screenPicture(*screen, {true, false});
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& picture) {
+      return showsPicture(picture, withCursor) || showsPicture(picture, withoutCursor);
+    })) << (screen == &model ? "the screen before the switch" : "the screen before the clear");
+  }
+  session.sendKeys(" ");
+  EXPECT_EQ(session.waitForExit(), 0);
+}
+
 // However the program ends or stops, sixel display mode is off afterwards.
 TEST(TerminalHostEndToEnd, PixelViewHandBackEndsSixelDisplayMode) {
   struct WayOut {
