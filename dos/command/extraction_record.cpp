@@ -1,9 +1,8 @@
 #include "dos/command/extraction_record.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/types.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <set>
 #include <utility>
@@ -20,16 +19,16 @@ namespace {
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
-  std::int64_t changeSeconds = 0;
-  std::int64_t changeNanoseconds = 0;
+  std::int64_t changedNs = 0;
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> identityOf(const char* path) {
-  struct stat status {};
-  if (::fstatat(AT_FDCWD, path, &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-  if (!S_ISREG(status.st_mode)) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino, status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+std::optional<FileIdentity> identityOf(const std::string& path) {
+  host::EntryStatus status;
+  if (host::statEntry(path, status) != 0 || status.type != host::EntryType::file) {
+    return std::nullopt;
+  }
+  return FileIdentity{status.device, status.inode, status.changedNs};
 }
 
 struct DirectoryIdentity {
@@ -39,9 +38,9 @@ struct DirectoryIdentity {
 };
 
 std::optional<DirectoryIdentity> currentDirectoryIdentity() {
-  struct stat status {};
-  if (::stat(".", &status) != 0) return std::nullopt;
-  return DirectoryIdentity{status.st_dev, status.st_ino};
+  host::EntryStatus status;
+  if (host::statEntry(".", status, true) != 0) return std::nullopt;
+  return DirectoryIdentity{status.device, status.inode};
 }
 
 struct Member {
@@ -66,17 +65,18 @@ unsigned heldCounter = 0;
 
 std::string heldName(const DirectoryView& view) {
   for (;;) {
-    std::string name =
-        ".held-" + std::to_string(::getpid()) + "-" + std::to_string(heldCounter++) + ".tmp";
-    if (view.findByName(name).empty() && !identityOf(name.c_str())) return name;
+    // Unique among the names in the directory now; a leftover of an earlier run is passed over.
+    std::string name = ".held-" + std::to_string(heldCounter++) + ".tmp";
+    host::EntryStatus status;
+    if (view.findByName(name).empty() && host::statEntry(name, status) == ENOENT) return name;
   }
 }
 
 void removeHeldProducts() {
   std::vector<std::string> removed;
   for (Member& member : last.members) {
-    if (member.held && member.product && identityOf(member.hostName.c_str()) == member.product) {
-      ::unlink(member.hostName.c_str());
+    if (member.held && member.product && identityOf(member.hostName) == member.product) {
+      host::removeFile(member.hostName);
       removed.push_back(member.hostName);
     }
     host::unmarkForRemovalNow(member.removalMark);
@@ -115,7 +115,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
   last = Extraction{currentDirectoryIdentity(), {}};
   for (archiver::MemberRequest& request : members) {
     Member member{request.asked, request.targetName, request.targetName, false, {}, {}};
-    member.before = identityOf(request.targetName.c_str());
+    member.before = identityOf(request.targetName);
     if (member.before && settled.contains(*member.before)) {
       member.hostName = heldName(view);
       member.held = true;
@@ -130,7 +130,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
 void finishExtraction(const std::string& archiveName, std::string_view printed) {
   bool anyProduct = false;
   for (Member& member : last.members) {
-    const std::optional<FileIdentity> now = identityOf(member.hostName.c_str());
+    const std::optional<FileIdentity> now = identityOf(member.hostName);
     if (now && now != member.before) member.product = now;
     anyProduct = anyProduct || member.product.has_value();
   }
@@ -150,7 +150,7 @@ std::optional<Product> productNamed(std::string_view source) {
   for (const Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, source)) continue;
     Product product{member.asked, std::nullopt, member.product.has_value()};
-    if (member.product && identityOf(member.hostName.c_str()) == member.product) {
+    if (member.product && identityOf(member.hostName) == member.product) {
       product.hostName = member.hostName;
     }
     return product;
@@ -163,7 +163,7 @@ void finishProductRename(const Product& product, const std::optional<std::string
   if (!outcomes.empty()) {
     ArchiveOutcome& outcome = outcomes.back();
     if (newName) {
-      if (const std::optional<FileIdentity> made = identityOf(newName->c_str())) {
+      if (const std::optional<FileIdentity> made = identityOf(*newName)) {
         settled.insert(*made);
         outcome.described = true;
       }
