@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/e2e/support/pty_session.hpp"
+#include "tests/renamer_e2e/tovake_session.hpp"
 
 namespace {
 
@@ -65,12 +65,8 @@ TEST_F(FullDisk, WhileTheNameListIsWrittenIsReportedAndEndsWithStatus1) {
       << std::string(static_cast<std::size_t>(freeBytes() - page), 'x');
   ASSERT_EQ(freeBytes(), page);
 
-  e2e::Launch launch;
-  launch.program = TOVAKE_PATH;
-  launch.workingDirectory = directory_;
-  e2e::PtySession session(launch);
-  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
-  session.sendKeys(" ");
+  e2e::PtySession session(e2e::tovakeIn(directory_));
+  ASSERT_TRUE(e2e::passTitle(session));
   ASSERT_TRUE(session.waitFor(
       [&] { return session.screen().screenText().find("Disk full") != std::string::npos; }, 20s))
       << session.screen().screenText();

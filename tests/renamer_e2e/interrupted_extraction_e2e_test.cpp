@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/support/pty_session.hpp"
+#include "tests/renamer_e2e/tovake_session.hpp"
 
 namespace {
 
@@ -76,16 +76,9 @@ class InterruptedExtraction : public ::testing::TestWithParam<SignalCase> {
 };
 
 TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
-  e2e::Launch launch;
-  launch.program = TOVAKE_PATH;
-  launch.workingDirectory = directory_;
-  e2e::PtySession session(launch);
-  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
-  session.sendKeys(" ");
-  ASSERT_TRUE(session.waitFor(
-      [&] { return session.screen().screenText().find("Correct ? <Y/N>") != std::string::npos; },
-      15s))
-      << session.screen().screenText();
+  e2e::PtySession session(e2e::tovakeIn(directory_));
+  ASSERT_TRUE(e2e::passTitle(session));
+  ASSERT_TRUE(e2e::reachQuestion(session));
   session.sendKeys("Y");
 
   // The archiver's helper, held still so that an extraction is under way when the signal comes.

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "pc/colours.hpp"
-#include "tests/e2e/support/pty_session.hpp"
 #include "tests/e2e/support/virtual_terminal.hpp"
+#include "tests/renamer_e2e/tovake_session.hpp"
 
 namespace {
 
@@ -111,12 +111,7 @@ class RenamerE2e : public ::testing::Test {
   }
 
   // tovake in the archives' directory, on an 80x25 truecolor terminal.
-  e2e::Launch launch() const {
-    e2e::Launch launch;
-    launch.program = TOVAKE_PATH;
-    launch.workingDirectory = directory_;
-    return launch;
-  }
+  e2e::Launch launch() const { return e2e::tovakeIn(directory_); }
 
   fs::path directory_;
 };
@@ -209,10 +204,8 @@ TEST_F(RenamerE2e, NoSummaryWhenEveryArchiveGotItsDescription) {
   fs::remove(directory_ / "NODESC.LZH");
   fs::remove(directory_ / "BROKEN.LZH");
   e2e::PtySession session(launch());
-  ASSERT_TRUE(session.waitForText(5, 1, "Any Key to Continue...")) << session.screen().screenText();
-  session.sendKeys(" ");
-  ASSERT_TRUE(session.waitForText(3, 13, "Verify first files page, Correct ? <Y/N>", 15s))
-      << session.screen().screenText();
+  ASSERT_TRUE(e2e::passTitle(session));
+  ASSERT_TRUE(e2e::reachQuestion(session));
   session.sendKeys("y");
   ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
   EXPECT_TRUE(fs::exists(directory_ / "GAMES.DIZ") && fs::exists(directory_ / "tools.DIZ"));
