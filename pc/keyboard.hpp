@@ -7,6 +7,14 @@
 
 namespace pc {
 
+// Character codes of the PC keys that have one of their own.
+inline constexpr std::uint8_t kKeyCtrlC = 3;
+inline constexpr std::uint8_t kKeyBackspace = 8;
+inline constexpr std::uint8_t kKeyTab = 9;
+inline constexpr std::uint8_t kKeyEnter = 13;
+inline constexpr std::uint8_t kKeyCtrlS = 19;
+inline constexpr std::uint8_t kKeyEscape = 27;
+
 class Keyboard {
  public:
   void pushKey(std::uint8_t code) { codes_.push_back(code); }

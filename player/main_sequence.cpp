@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pc/keyboard.hpp"
 #include "pc/pc.hpp"
 #include "player/display_control.hpp"
 #include "player/keystroke_interpreter.hpp"
@@ -14,7 +15,6 @@
 namespace player {
 namespace {
 
-constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kBlue = 1;
 constexpr std::uint8_t kWhite = 15;
@@ -47,7 +47,7 @@ void playbackLoop() {
     if (keyAvailable()) userKey = readKey();
     applySpeedKey(userKey);
     if (playRecord() == PlaybackStep::stopPlayback) return;
-    if (userKey == kEscape) return;
+    if (userKey == pc::kKeyEscape) return;
   }
 }
 
@@ -88,7 +88,7 @@ void startScreen() {
 void runPlayer() {
   startUp();
   playbackLoop();
-  if (userKey != kEscape) endPrompt();
+  if (userKey != pc::kKeyEscape) endPrompt();
   commonEnd();
 }
 

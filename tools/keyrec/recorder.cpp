@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/keyboard.hpp"
 #include "pc/pc.hpp"
 #include "pc/scan_codes.hpp"
 #include "player/display_control.hpp"
@@ -18,10 +19,7 @@
 namespace keyrec {
 namespace {
 
-constexpr std::uint8_t kCtrlC = 3;
-constexpr std::uint8_t kTab = 9;
-constexpr std::uint8_t kCtrlS = 19;
-constexpr std::uint8_t kEscape = 27;
+using pc::kKeyCtrlC, pc::kKeyCtrlS, pc::kKeyEscape, pc::kKeyTab;
 
 constexpr int kForegrounds = 16;
 constexpr int kBackgrounds = 8;
@@ -56,12 +54,12 @@ KeyMeaning meaningOfCharacter(std::uint8_t code) {
     case player::kBackspace:
     case player::kLineEnd:
       return {Action::record};
-    case kCtrlS:
+    case kKeyCtrlS:
       return {Action::save};
-    case kCtrlC:
+    case kKeyCtrlC:
       return {Action::abandon};
-    case kTab:
-    case kEscape:
+    case kKeyTab:
+    case kKeyEscape:
       return {};
     default:
       // Other control characters are no text; 127 is a glyph of the screen's own.

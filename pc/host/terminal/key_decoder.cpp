@@ -7,6 +7,7 @@
 #include "pc/cp437.hpp"
 #include "pc/host/terminal/control_bytes.hpp"
 #include "pc/host/terminal/probe_replies.hpp"
+#include "pc/keyboard.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -247,7 +248,7 @@ bool KeyDecoder::decodeOne(bool force, std::vector<PcKey>& keys) {
 
 bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
   const auto loneEsc = [&] {
-    keys.push_back(PcKey::character(27));
+    keys.push_back(PcKey::character(kKeyEscape));
     pending_.erase(0, 1);
     return true;
   };
@@ -366,11 +367,12 @@ void KeyDecoder::decodeControlOrAscii(std::uint8_t byte, std::vector<PcKey>& key
       keys.push_back(PcKey::extended(3));  // Ctrl+@, the PC's Ctrl+2
       return;
     case 0x03:
-      keys.push_back(ctrlC_ == CtrlC::asBreak ? PcKey::ctrlBreak() : PcKey::character(3));
+      keys.push_back(ctrlC_ == CtrlC::asBreak ? PcKey::ctrlBreak() : PcKey::character(kKeyCtrlC));
       return;
     case 0x7F:
     case 0x08:
-      keys.push_back(PcKey::character(8));  // Backspace, whichever byte the terminal sends
+      keys.push_back(
+          PcKey::character(kKeyBackspace));  // Backspace, whichever byte the terminal sends
       return;
     default:
       keys.push_back(PcKey::character(byte));
