@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -44,6 +45,29 @@ struct SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 };
 
+// The helper and this program take turns: one waits while the other works, never both at once.
+// On one processor each hands over to the other at once; on two, every hand-over wakes a
+// sleeping processor, which costs more than the helper's work on a small archive. So this
+// program keeps to the processor it is on while the helper lives (the helper inherits that),
+// and gets its own set back when the helper ends. Returns the set to restore, if it changed it.
+std::optional<cpu_set_t> keepToThisProcessor() {
+  cpu_set_t previous;
+  CPU_ZERO(&previous);
+  const int processor = ::sched_getcpu();
+  if (processor < 0 || ::sched_getaffinity(0, sizeof previous, &previous) != 0) return std::nullopt;
+  if (CPU_COUNT(&previous) <= 1) return std::nullopt;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(processor, &one);
+  if (::sched_setaffinity(0, sizeof one, &one) != 0) return std::nullopt;
+  return previous;
+}
+
+void restoreProcessors(std::optional<cpu_set_t>& previous) {
+  if (previous) ::sched_setaffinity(0, sizeof *previous, &*previous);
+  previous.reset();
+}
+
 }  // namespace
 
 std::optional<HelperProcess> HelperProcess::start(const std::string& program,
@@ -77,22 +101,25 @@ std::optional<HelperProcess> HelperProcess::start(const std::string& program,
   argv.push_back(nullptr);
   char* noEnvironment[] = {nullptr};
 
+  std::optional<cpu_set_t> processors = keepToThisProcessor();
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
                                   argv.data(), noEnvironment);
   ::close(theirs);
   if (error != 0) {
+    restoreProcessors(processors);
     ::close(ours);
     errno = error;
     return std::nullopt;
   }
-  return HelperProcess(pid, ours);
+  return HelperProcess(pid, ours, processors);
 }
 
 HelperProcess::HelperProcess(HelperProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       socketFd_(std::exchange(other.socketFd_, -1)),
-      endStatus_(other.endStatus_) {}
+      endStatus_(other.endStatus_),
+      processors_(std::exchange(other.processors_, std::nullopt)) {}
 
 HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
   if (this != &other) {
@@ -100,6 +127,7 @@ HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
     pid_ = std::exchange(other.pid_, -1);
     socketFd_ = std::exchange(other.socketFd_, -1);
     endStatus_ = other.endStatus_;
+    processors_ = std::exchange(other.processors_, std::nullopt);
   }
   return *this;
 }
@@ -155,6 +183,7 @@ int HelperProcess::end() {
     if (retryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) == pid_) endStatus_ = status;
     pid_ = -1;
   }
+  restoreProcessors(processors_);
   return endStatus_;
 }
 

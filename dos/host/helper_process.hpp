@@ -2,8 +2,9 @@
 // A helper program run beside this one and spoken to over a sequenced-packet socket pair: it is
 // started with posix_spawn, with /dev/null for its standard descriptors, the socket as
 // descriptor 3, no other descriptor, every signal at its default, in a session of its own (so
-// with no terminal), and it is ended with SIGKILL.
+// with no terminal), and it is ended with SIGKILL. While it lives, both keep to one processor.
 
+#include <sched.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -44,11 +45,13 @@ class HelperProcess {
   static pid_t ownId();
 
  private:
-  HelperProcess(pid_t pid, int socketFd) : pid_(pid), socketFd_(socketFd) {}
+  HelperProcess(pid_t pid, int socketFd, std::optional<cpu_set_t> processors)
+      : pid_(pid), socketFd_(socketFd), processors_(processors) {}
 
   pid_t pid_ = -1;
   int socketFd_ = -1;
   int endStatus_ = 0;
+  std::optional<cpu_set_t> processors_;  // this program's own set, while it keeps to one
 };
 
 }  // namespace dos::host

@@ -2,6 +2,7 @@
 // sandbox, missing, or given a member too large. Each case costs its archive one line and
 // leaves nothing behind; the next archive is served by a fresh helper.
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -130,6 +131,22 @@ TEST_F(HelperTest, MissingHelperGivesALineForEachCommandAndTheRunGoesOn) {
 TEST_F(HelperTest, FifoInPlaceOfTheArchiveIsNotWaitedOn) {
   ASSERT_EQ(::mkfifo("PIPE.LZH", 0600), 0);
   EXPECT_EQ(extract("PIPE.LZH", "FILE_ID.DIZ"), "PIPE.LZH: archive not found\r\n");
+}
+
+TEST_F(HelperTest, WhileTheHelperLivesBothKeepToOneProcessorAndTheProgramGetsItsSetBack) {
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2) GTEST_SKIP() << "one processor only";
+  ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  cpu_set_t own, helpers;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof own, &own), 0);
+  ASSERT_EQ(::sched_getaffinity(dos::archiver::helperPidForTesting(), sizeof helpers, &helpers), 0);
+  EXPECT_EQ(CPU_COUNT(&own), 1);
+  EXPECT_TRUE(CPU_EQUAL(&own, &helpers));
+  dos::archiver::endHelperForTesting();
+  cpu_set_t after;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 // ---- Stated lengths ----
