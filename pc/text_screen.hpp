@@ -58,6 +58,8 @@ class TextScreen {
  private:
   // Stores a cell, recording it when it changes; true when it did.
   bool store(int column, int row, Cell cell);
+  // Stores a whole row from 80 cells, or blanks it when there are none; true when it changed.
+  bool storeRow(int row, const Cell* source, std::uint8_t blankAttribute);
   void endOperation(bool changed) const;
 
   std::array<Cell, kColumns * kRows> cells_{};
