@@ -34,6 +34,7 @@ namespace {
 constexpr std::int64_t kNsPerMs = 1'000'000;
 // About 60 frames a second.
 constexpr std::int64_t kFrameIntervalNs = 16 * kNsPerMs;
+constexpr int kDamagedPerClockRead = 32;
 constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
 // The cell size the kernel knows from the terminal's size in pixels, if it does: what the probe
@@ -165,12 +166,17 @@ class TerminalHost::Parts final : private DamageListener {
     // What a wipe leaves, until something is drawn on it, need not be presented before the
     // next wipe: there is nothing on it to be seen.
     wipeOnlyPending_ = std::exchange(wiping_, false);
-    const std::int64_t nowNs = terminal::monotonicNs();
     if (!pendingSinceNs_) {
-      pendingSinceNs_ = nowNs;
-    } else if (nowNs - *pendingSinceNs_ >= kFrameIntervalNs && frameDue(nowNs)) {
-      presentNow();
+      pendingSinceNs_ = terminal::monotonicNs();
+      damagedSinceClockRead_ = 0;
+      return;
     }
+    // An operation takes well under a microsecond: reading the clock after every one of them
+    // would cost more than the operations, and a frame a few operations late is not seen.
+    if (++damagedSinceClockRead_ < kDamagedPerClockRead) return;
+    damagedSinceClockRead_ = 0;
+    const std::int64_t nowNs = terminal::monotonicNs();
+    if (nowNs - *pendingSinceNs_ >= kFrameIntervalNs && frameDue(nowNs)) presentNow();
   }
 
   void aboutToWipe() override {
@@ -348,7 +354,8 @@ class TerminalHost::Parts final : private DamageListener {
   std::int64_t startNs_;
   terminal::TerminalFrame frame_;  // what the terminal is to show, kept up to date
   std::int64_t lastFrameNs_ = 0;
-  std::int64_t holdUntilNs_ = 0;  // the frame of a screen about to be wiped stays until then
+  int damagedSinceClockRead_ = 0;  // operations that recorded damage since the clock was read
+  std::int64_t holdUntilNs_ = 0;   // the frame of a screen about to be wiped stays until then
   std::optional<std::int64_t> pendingSinceNs_;  // the oldest damage not yet presented
   bool wiping_ = false;                         // between aboutToWipe() and the wipe's damaged()
   bool wipeOnlyPending_ = false;                // all that is pending is what a wipe left
