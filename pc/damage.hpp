@@ -5,7 +5,7 @@
 //
 //   pc::Damage damage = machine.takeDamage();    // and the record starts afresh
 //   if (damage.mode) ...                          // a new screen: draw all of it
-//   damage.text.cells.test(pc::cellIndex(column, row))
+//   damage.text.changed(column, row)
 //   damage.graphic.pixels                         // one rectangle around every changed pixel
 //
 // A host that shows the display as it changes listens to the model (DamageListener): it is told
@@ -13,6 +13,7 @@
 // the video mode set), so that what the screen showed can still be presented.
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 
 namespace pc {
@@ -46,9 +47,17 @@ struct PixelRect {
 };
 
 struct TextDamage {
-  std::bitset<kTextColumns * kTextRows> cells;  // character or attribute changed, by cellIndex
-  bool cursor = false;                          // the cursor moved
-  bool any() const { return cells.any() || cursor; }
+  using RowCells = std::bitset<kTextColumns>;  // bit column-1
+  std::array<RowCells, kTextRows> rows;        // by row-1: the cells whose character or
+                                               // attribute changed
+  bool cursor = false;                         // the cursor moved
+
+  bool changed(int column, int row) const { return rows[row - 1].test(column - 1); }
+  void mark(int column, int row) { rows[row - 1].set(column - 1); }
+  bool anyCell() const {
+    return std::any_of(rows.begin(), rows.end(), [](const RowCells& cells) { return cells.any(); });
+  }
+  bool any() const { return anyCell() || cursor; }
 };
 
 struct GraphicDamage {

@@ -10,7 +10,7 @@ bool TextScreen::store(int column, int row, Cell cell) {
   Cell& stored = cells_[cellIndex(column, row)];
   if (stored == cell) return false;
   stored = cell;
-  damage_.cells.set(cellIndex(column, row));
+  damage_.mark(column, row);
   return true;
 }
 
@@ -55,27 +55,19 @@ void TextScreen::scrollDown(int top, int bottom, std::uint8_t attribute) {
 }
 
 bool TextScreen::storeRow(int row, const Cell* source, std::uint8_t blankAttribute) {
+  static_assert(sizeof(Cell) == 2, "cells compare as bytes");
+  Cell* target = &cells_[cellIndex(1, row)];
   std::array<Cell, kColumns> blankRow;
   if (source == nullptr) {
     blankRow.fill(Cell{' ', blankAttribute});
     source = blankRow.data();
   }
-  // Scrolled text is mostly the same as the row it replaces in its blank ends, so cells are
-  // compared four at a time and only a group that differs is stored cell by cell.
-  constexpr int kGroup = 4;
-  static_assert(sizeof(Cell) * kGroup == sizeof(std::uint64_t) && kColumns % kGroup == 0);
-  Cell* target = &cells_[cellIndex(1, row)];
-  bool changed = false;
-  for (int column = 0; column < kColumns; column += kGroup) {
-    if (std::memcmp(target + column, source + column, sizeof(Cell) * kGroup) == 0) continue;
-    for (int cell = column; cell < column + kGroup; ++cell) {
-      if (target[cell] == source[cell]) continue;
-      target[cell] = source[cell];
-      damage_.cells.set(cellIndex(1, row) + cell);
-      changed = true;
-    }
-  }
-  return changed;
+  // Scrolled text differs from what it replaces as good as at random, cell by cell; comparing
+  // whole rows keeps a scroll cheap, and the host draws a row's unchanged cells as no change.
+  if (std::memcmp(target, source, sizeof(Cell) * kColumns) == 0) return false;
+  std::copy_n(source, kColumns, target);
+  damage_.rows[row - 1].set();
+  return true;
 }
 
 void TextScreen::setCursor(int column, int row) {

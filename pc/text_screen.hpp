@@ -39,7 +39,8 @@ class TextScreen {
   void fill(std::uint8_t attribute);
   // Columns first to last of one row become spaces in the given attribute.
   void blank(int row, int firstColumn, int lastColumn, std::uint8_t attribute);
-  // Rows top+1..bottom move up one row; row bottom becomes blank.
+  // Rows top+1..bottom move up one row; row bottom becomes blank. Each row that changed is
+  // recorded as damaged whole.
   void scrollUp(int top, int bottom, std::uint8_t attribute);
   // Rows top..bottom-1 move down one row; row top becomes blank.
   void scrollDown(int top, int bottom, std::uint8_t attribute);
@@ -58,7 +59,8 @@ class TextScreen {
  private:
   // Stores a cell, recording it when it changes; true when it did.
   bool store(int column, int row, Cell cell);
-  // Stores a whole row from 80 cells, or blanks it when there are none; true when it changed.
+  // Stores a whole row from 80 cells, or blanks it when there are none; a row that changed is
+  // recorded whole. True when it changed.
   bool storeRow(int row, const Cell* source, std::uint8_t blankAttribute);
   void endOperation(bool changed) const;
 

@@ -27,7 +27,7 @@ struct CellAt {
 Damage expected(const std::vector<CellAt>& cells, PixelRect pixels = {},
                 const std::string& flags = "") {
   Damage damage;
-  for (const CellAt& cell : cells) damage.text.cells.set(pc::cellIndex(cell.column, cell.row));
+  for (const CellAt& cell : cells) damage.text.mark(cell.column, cell.row);
   damage.graphic.pixels = pixels;
   const auto named = [&](const char* flag) { return flags.find(flag) != std::string::npos; };
   damage.text.cursor = named("textCursor");
@@ -83,9 +83,11 @@ TEST_P(DamageRecord, ReportsWhatTheOperationChanged) {
   c.operation(machine);
   const Damage damage = machine.takeDamage();
 
-  for (int index = 0; index < pc::kTextColumns * pc::kTextRows; ++index) {
-    EXPECT_EQ(damage.text.cells.test(index), c.damage.text.cells.test(index))
-        << "column " << index % 80 + 1 << " row " << index / 80 + 1;
+  for (int row = 1; row <= pc::kTextRows; ++row) {
+    for (int column = 1; column <= pc::kTextColumns; ++column) {
+      EXPECT_EQ(damage.text.changed(column, row), c.damage.text.changed(column, row))
+          << "column " << column << " row " << row;
+    }
   }
   const PixelRect& pixels = damage.graphic.pixels;
   EXPECT_EQ(pixels, c.damage.graphic.pixels)
@@ -120,12 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"BlankInAnotherAttribute", nothing,
                    [](Machine& m) { m.text.blank(7, 79, 90, 0x70); }, expected({{79, 7}, {80, 7}})},
         // Row 3 takes row 4, row 4 takes row 5 (blank), row 5 stays blank.
-        DamageCase{"ScrollUpReportsTheCellsThatDiffer", someText,
-                   [](Machine& m) { m.text.scrollUp(3, 5, 0x07); },
-                   expected({{1, 3}, {2, 3}, {80, 3}, {80, 4}})},
+        DamageCase{"ScrollUpReportsTheRowsThatChanged", someText,
+                   [](Machine& m) { m.text.scrollUp(3, 5, 0x07); }, expected(row(3) + row(4))},
+        DamageCase{"ScrollOfBlankRowsReportsNothing", nothing,
+                   [](Machine& m) { m.text.scrollUp(1, 24, 0x07); }, none()},
         DamageCase{"ScrollDownBlanksInTheNewAttribute", someText,
-                   [](Machine& m) { m.text.scrollDown(3, 4, 0x10); },
-                   expected(row(3) + std::vector<CellAt>{{1, 4}, {2, 4}, {80, 4}})},
+                   [](Machine& m) { m.text.scrollDown(3, 4, 0x10); }, expected(row(3) + row(4))},
         DamageCase{"FillReportsEveryCellThatChanged", someText,
                    [](Machine& m) { m.text.fill(0x07); }, expected({{1, 3}, {2, 3}, {80, 4}})},
         DamageCase{"TextCursor", nothing, [](Machine& m) { m.text.setCursor(9, 9); },

@@ -48,13 +48,10 @@ CursorView graphicCursor(const GraphicScreen& graphic) {
 
 void applyTextDamage(const Machine& machine, const Damage& damage, TerminalFrame& frame) {
   const TextDamage& text = damage.text;
-  if (text.cells.any()) {
-    for (int row = 1; row <= TerminalFrame::kRows; ++row) {
-      for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
-        if (text.cells.test(cellIndex(column, row))) {
-          frame.at(column, row) = textCell(machine.text, column, row);
-        }
-      }
+  for (int row = 1; row <= TerminalFrame::kRows; ++row) {
+    if (text.rows[row - 1].none()) continue;
+    for (int column = 1; column <= TerminalFrame::kColumns; ++column) {
+      if (text.changed(column, row)) frame.at(column, row) = textCell(machine.text, column, row);
     }
   }
   if (text.cursor || damage.cursorShape) {
