@@ -54,7 +54,7 @@ struct Pending {
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
                   std::vector<Pending>& batch, std::string& printed,
-                  std::vector<std::string>* written) {
+                  std::vector<WrittenMember>* written) {
   protocol::Request request{archive.size, {}};
   std::vector<int> fds{archive.fd};
   for (const Pending& pending : batch) {
@@ -73,7 +73,10 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
           if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
             outcome = Outcome::kWriteError;
           } else if (written != nullptr) {
-            written->push_back(pending.member->targetName);
+            host::EntryStatus status;
+            const bool known = host::statOpenFile(pending.output.fd, status) == 0;
+            written->push_back({pending.member->targetName,
+                                known ? std::optional<host::EntryStatus>(status) : std::nullopt});
           }
         }
         addLine(printed, memberLine(asked, archiveName, resultText(outcome)));
@@ -106,7 +109,7 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
 
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
-                           std::vector<std::string>* written) {
+                           std::vector<WrittenMember>* written) {
   std::string printed;
   const host::OpenedArchive archive = host::openArchive(archiveFileName);
   if (archive.fd < 0) {

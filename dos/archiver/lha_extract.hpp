@@ -1,8 +1,11 @@
 #pragma once
 // The built-in LZH archiver behind the command line "lha x ARCHIVE MEMBER...".
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "dos/host/host_files.hpp"
 
 namespace dos::archiver {
 
@@ -16,10 +19,15 @@ struct MemberRequest {
 // whose length and CRC hold is given its target name. Returns the text the archiver printed,
 // each line ended by "\r\n": one line per member extracted and one clear line for a missing
 // archive, a damaged archive, a member too large or a missing member.
-// The target names given to whole members are added to `written`, when given.
+// The members given their target names are added to `written`, when given, each with the status
+// of the file written as it was once named (none in the unlikely case it could not be had).
+struct WrittenMember {
+  std::string targetName;
+  std::optional<host::EntryStatus> status;
+};
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
-                           std::vector<std::string>* written = nullptr);
+                           std::vector<WrittenMember>* written = nullptr);
 
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.

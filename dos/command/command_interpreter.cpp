@@ -56,6 +56,7 @@ std::string interpretCaught(const command::CommandLine& parsed) {
 }  // namespace
 
 std::string interpretCommand(std::string_view commandLine) {
+  const command::CommandLineSpan span;
   return interpretCaught(command::parseCommandLine(commandLine));
 }
 

@@ -59,6 +59,8 @@ struct KeptView {
   // The interpreter's own changes, already in the view, that the watch is still to report.
   std::vector<DirectoryWatch::Change> expected;
   std::size_t wholeReads = 0;
+  bool inCommandLine = false;
+  bool checkedInCommandLine = false;  // the view stands for the directory as this line found it
 };
 
 KeptView& kept() {
@@ -164,6 +166,7 @@ void takeOwnTimes(KeptView& state) {
 
 CurrentDirectory currentDirectory() {
   KeptView& state = kept();
+  if (state.checkedInCommandLine && state.stamp) return {&state.view, 0};
   host::EntryStatus status;
   int error = statCurrent(status);
   if (error == 0 && !bringUpToDate(state, status)) error = readWhole(state);
@@ -171,7 +174,25 @@ CurrentDirectory currentDirectory() {
     state.stamp.reset();
     return {nullptr, error};
   }
+  state.checkedInCommandLine = state.inCommandLine;
   return {&state.view, 0};
+}
+
+CommandLineSpan::CommandLineSpan() {
+  kept().inCommandLine = true;
+  kept().checkedInCommandLine = false;
+}
+
+CommandLineSpan::~CommandLineSpan() {
+  kept().inCommandLine = false;
+  kept().checkedInCommandLine = false;
+}
+
+std::optional<DirectoryIdentity> currentDirectoryIdentity() {
+  if (currentDirectory().view == nullptr) return std::nullopt;
+  const KeptView& state = kept();
+  if (!state.stamp) return std::nullopt;
+  return DirectoryIdentity{state.stamp->device, state.stamp->inode};
 }
 
 void noteOwnChanges(const std::vector<std::string>& hostNames) {

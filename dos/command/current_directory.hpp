@@ -2,12 +2,16 @@
 // The view of the current directory that the commands share, kept from one command to the next
 // so that a command costs what its own names cost, not what the directory holds.
 //
-// Before each use one stat of "." decides: the same directory (and, where no change notification
+// Before the first use in a command line (and before every use outside one) one stat of "."
+// decides: the same directory (and, where no change notification
 // is to be had, with the same modification and change times) as when the view was last brought
 // up to date means the view is reused, with the entries the notification names read again;
 // anything else means the directory is read whole. The interpreter's own changes are put into
 // the view as they are made, so they never force that, and are not read again.
 
+#include <sys/types.h>
+
+#include <compare>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +28,27 @@ struct CurrentDirectory {
 };
 
 // The view brought up to date, or the error that keeps the directory from being read (ENOENT for
-// a current directory that was removed).
+// a current directory that was removed). Within a command line the directory is checked at the
+// first use only: later uses take the view as that check left it, with the command's own changes.
 CurrentDirectory currentDirectory();
+
+// The span of one command line, for the checks above.
+class CommandLineSpan {
+ public:
+  CommandLineSpan();
+  ~CommandLineSpan();
+  CommandLineSpan(const CommandLineSpan&) = delete;
+  CommandLineSpan& operator=(const CommandLineSpan&) = delete;
+};
+
+// The current directory's device and inode as the check of currentDirectory found them; none
+// when the directory cannot be read.
+struct DirectoryIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const DirectoryIdentity&) const = default;
+};
+std::optional<DirectoryIdentity> currentDirectoryIdentity();
 
 // The view brought up to date; when the directory cannot be read, null, with the line that says
 // why added to `printed`.

@@ -23,24 +23,15 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
-std::optional<FileIdentity> identityOf(const std::string& path) {
-  host::EntryStatus status;
-  if (host::statEntry(path, status) != 0 || status.type != host::EntryType::file) {
-    return std::nullopt;
-  }
+std::optional<FileIdentity> identityIn(const host::EntryStatus& status) {
+  if (status.type != host::EntryType::file) return std::nullopt;
   return FileIdentity{status.device, status.inode, status.changedNs};
 }
 
-struct DirectoryIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-  auto operator<=>(const DirectoryIdentity&) const = default;
-};
-
-std::optional<DirectoryIdentity> currentDirectoryIdentity() {
+std::optional<FileIdentity> identityOf(const std::string& path) {
   host::EntryStatus status;
-  if (host::statEntry(".", status, true) != 0) return std::nullopt;
-  return DirectoryIdentity{status.device, status.inode};
+  if (host::statEntry(path, status) != 0) return std::nullopt;
+  return identityIn(status);
 }
 
 struct Member {
@@ -48,7 +39,6 @@ struct Member {
   std::string asked;     // the target name the command line gave
   std::string hostName;  // where the archiver was told to write it
   bool held = false;     // a hidden name, since the target is a settled description
-  std::optional<FileIdentity> before;
   std::optional<FileIdentity> product;
   int removalMark = -1;  // the held name's mark for removal on an abrupt end
 };
@@ -114,24 +104,30 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
   removeHeldProducts();
   last = Extraction{currentDirectoryIdentity(), {}};
   for (archiver::MemberRequest& request : members) {
-    Member member{request.asked, request.targetName, request.targetName, false, {}, {}};
-    member.before = identityOf(request.targetName);
-    if (member.before && settled.contains(*member.before)) {
-      member.hostName = heldName(view);
-      member.held = true;
-      member.removalMark = host::markForRemovalNow(member.hostName);
-      member.before.reset();
-      request.targetName = member.hostName;
+    Member member{request.asked, request.targetName, request.targetName, false, {}};
+    // A settled description is in the view: the interpreter's own renames made it.
+    if (!view.findByName(request.targetName).empty()) {
+      const std::optional<FileIdentity> now = identityOf(request.targetName);
+      if (now && settled.contains(*now)) {
+        member.hostName = heldName(view);
+        member.held = true;
+        member.removalMark = host::markForRemovalNow(member.hostName);
+        request.targetName = member.hostName;
+      }
     }
     last.members.push_back(std::move(member));
   }
 }
 
-void finishExtraction(const std::string& archiveName, std::string_view printed) {
+void finishExtraction(const std::string& archiveName,
+                      const std::vector<archiver::WrittenMember>& written,
+                      std::string_view printed) {
   bool anyProduct = false;
   for (Member& member : last.members) {
-    const std::optional<FileIdentity> now = identityOf(member.hostName);
-    if (now && now != member.before) member.product = now;
+    for (const archiver::WrittenMember& made : written) {
+      if (made.targetName != member.hostName) continue;
+      member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
+    }
     anyProduct = anyProduct || member.product.has_value();
   }
   ArchiveOutcome outcome{archiveName, false, {}};

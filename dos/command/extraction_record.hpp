@@ -22,15 +22,17 @@ namespace dos::command {
 
 using dos::ArchiveOutcome;
 
-// Before the archiver runs: notes what each target name holds now, and sends a member whose
-// target is a settled description to a hidden name instead. A product still held from the last
-// extraction is removed.
+// Before the archiver runs: notes what each target name the view holds is now, and sends a
+// member whose target is a settled description to a hidden name instead. A product still held from
+// the last extraction is removed.
 void prepareExtraction(std::vector<archiver::MemberRequest>& members, const DirectoryView& view);
 
-// After the archiver: a member whose name now holds a file other than before is this
-// extraction's product. Starts the archive's outcome; `printed` (the archiver's lines) is the
-// reason when nothing was made.
-void finishExtraction(const std::string& archiveName, std::string_view printed);
+// After the archiver: a member it wrote is this extraction's product, known by the file it
+// wrote. Starts the archive's outcome; `printed` (the archiver's lines) is the reason when
+// nothing was made.
+void finishExtraction(const std::string& archiveName,
+                      const std::vector<archiver::WrittenMember>& written,
+                      std::string_view printed);
 
 // An "lha" line that did not reach the archiver still counts as an archive not described.
 void noteRefusedExtraction(const std::string& archiveWord, std::string_view printed);

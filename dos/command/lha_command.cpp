@@ -21,13 +21,15 @@ std::string runArchiver(const std::vector<std::string>& arguments) {
     return printed;
   }
   prepareExtraction(request.members, *view);
-  std::vector<std::string> written;
+  std::vector<archiver::WrittenMember> written;
   printed = archiver::extractMembers(request.archiveFileName, request.members, &written);
   // The members written are files now; any temporary file is gone again by now.
   std::vector<KnownChange> made;
-  for (const std::string& target : written) made.push_back({target, EntryKind::file});
+  for (const archiver::WrittenMember& member : written) {
+    made.push_back({member.targetName, EntryKind::file});
+  }
   noteKnownChanges(made);
-  finishExtraction(request.archiveFileName, printed);
+  finishExtraction(request.archiveFileName, written, printed);
   return printed;
 }
 

@@ -118,6 +118,13 @@ int statEntry(const std::string& name, EntryStatus& status, bool followLink) {
   return 0;
 }
 
+int statOpenFile(int fd, EntryStatus& status) {
+  struct stat own {};
+  if (::fstat(fd, &own) != 0) return errno;
+  status = statusOf(own);
+  return 0;
+}
+
 int openCurrentDirectory(EntryStatus& status, int& error) {
   const int dirFd =
       retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });

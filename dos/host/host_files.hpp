@@ -31,6 +31,8 @@ struct EntryStatus {
 
 // The entry's status; a link's own unless `followLink`. "." is the current directory.
 int statEntry(const std::string& name, EntryStatus& status, bool followLink = false);
+// The status of the file open as `fd`.
+int statOpenFile(int fd, EntryStatus& status);
 
 struct NamedEntry {
   std::string name;
