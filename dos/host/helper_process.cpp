@@ -119,7 +119,8 @@ HelperProcess::HelperProcess(HelperProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1)),
       socketFd_(std::exchange(other.socketFd_, -1)),
       endStatus_(other.endStatus_),
-      processors_(std::exchange(other.processors_, std::nullopt)) {}
+      processors_(std::exchange(other.processors_, std::nullopt)),
+      receiveBuffer_(std::move(other.receiveBuffer_)) {}
 
 HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
   if (this != &other) {
@@ -128,6 +129,7 @@ HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
     socketFd_ = std::exchange(other.socketFd_, -1);
     endStatus_ = other.endStatus_;
     processors_ = std::exchange(other.processors_, std::nullopt);
+    receiveBuffer_ = std::move(other.receiveBuffer_);
   }
   return *this;
 }
@@ -165,11 +167,12 @@ HelperProcess::Received HelperProcess::receive(std::string& bytes, Clock::time_p
     const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
     if (polled < 0 && errno != EINTR) return Received::kEnded;
     if (polled <= 0) continue;
-    bytes.resize(kMaxMessageBytes);
-    const ssize_t got =
-        retryOnInterrupt([&] { return ::recv(socketFd_, bytes.data(), bytes.size(), 0); });
+    // Received into a buffer kept for it, not a string of the largest size made afresh.
+    if (receiveBuffer_.empty()) receiveBuffer_.resize(kMaxMessageBytes);
+    const ssize_t got = retryOnInterrupt(
+        [&] { return ::recv(socketFd_, receiveBuffer_.data(), receiveBuffer_.size(), 0); });
     if (got <= 0) return Received::kEnded;
-    bytes.resize(static_cast<std::size_t>(got));
+    bytes.assign(receiveBuffer_.data(), static_cast<std::size_t>(got));
     return Received::kMessage;
   }
 }

@@ -52,6 +52,7 @@ class HelperProcess {
   int socketFd_ = -1;
   int endStatus_ = 0;
   std::optional<cpu_set_t> processors_;  // this program's own set, while it keeps to one
+  std::vector<char> receiveBuffer_;
 };
 
 }  // namespace dos::host

@@ -67,14 +67,21 @@ const char* nameIn(int slot) {
   return nameSlots[static_cast<std::size_t>(slot)].name;
 }
 
-// A hard link to the open file: by its /proc name, or by the descriptor itself where the
-// system lets this process do that.
+// Whether the system has refused a link made from a descriptor alone (before Linux 6.10 only a
+// privileged process may make one).
+bool descriptorLinkRefused = false;
+
+// A hard link to the open file: by the descriptor itself, which walks no path, or else by its
+// /proc name.
 int linkOpenFile(int fd, const char* name) {
+  if (!descriptorLinkRefused) {
+    if (::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    descriptorLinkRefused = true;
+  }
   char procName[64];
   std::snprintf(procName, sizeof procName, "/proc/self/fd/%d", fd);
-  if (::linkat(AT_FDCWD, procName, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno != ENOENT) return -1;
-  return ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH);
+  return ::linkat(AT_FDCWD, procName, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
 }
 
 std::int64_t nanoseconds(const timespec& time) {
@@ -383,6 +390,10 @@ void unmarkForRemovalNow(int mark) {
 
 void refuseUnnamedFilesForTesting(bool refuse) {
   refuseUnnamed = refuse;
+}
+
+void refuseDescriptorLinksForTesting(bool refuse) {
+  descriptorLinkRefused = refuse;
 }
 
 }  // namespace dos::host

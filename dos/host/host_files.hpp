@@ -116,5 +116,7 @@ void unmarkForRemovalNow(int mark);
 
 // For tests: behaves as on a file system without unnamed files.
 void refuseUnnamedFilesForTesting(bool refuse);
+// For tests: behaves as a system that refuses a link made from a descriptor alone.
+void refuseDescriptorLinksForTesting(bool refuse);
 
 }  // namespace dos::host

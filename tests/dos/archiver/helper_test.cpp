@@ -202,6 +202,13 @@ TEST_F(HelperTest, DecodingStopsAtTheStatedLength) {
   EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
 }
 
+TEST_F(HelperTest, WhereLinksFromADescriptorAreRefusedTheOutputIsLinkedByItsProcName) {
+  dos::host::refuseDescriptorLinksForTesting(true);
+  expectNextArchiveServed(-1);
+  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"FILE_ID.DIZ", "GOOD.LZH"}));
+  dos::host::refuseDescriptorLinksForTesting(false);
+}
+
 // ---- Where the file system has no unnamed files ----
 
 class NamedOutputs : public HelperTest {
