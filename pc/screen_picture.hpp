@@ -29,15 +29,17 @@ struct IndexedPicture {
 constexpr int kTextCellWidthPx = 8;
 constexpr int kTextCellHeightPx = 16;
 
-// Where the two blinks stand. The PC's text blinks at about 1.9 Hz and its cursor at about
-// 3.7 Hz (a 60 Hz display toggling them every 16 and every 8 frames).
+// Where the two blinks stand. Text blinks as the PC's does, at about 1.9 Hz (a 60 Hz display
+// toggling it every 16 frames). The PC's cursor blinks twice as fast; drawn here at that rate it
+// would wake the program 7.5 times a second at every key wait, so it blinks with the text, as
+// slowly as a terminal's own cursor, and the picture changes at most 3.75 times a second.
 struct BlinkPhase {
   bool textShown = true;
   bool cursorShown = true;
   bool operator==(const BlinkPhase&) const = default;
 };
 constexpr int kTextBlinkHalfPeriodMs = 267;
-constexpr int kCursorBlinkHalfPeriodMs = 133;
+constexpr int kCursorBlinkHalfPeriodMs = kTextBlinkHalfPeriodMs;
 BlinkPhase blinkPhaseAt(std::uint64_t ms);
 // The phase at `ms` of the blinks the screen shows: the text screen's cursor unless it is
 // hidden, and its cells with the blink bit. A blink the screen does not show stays in its first

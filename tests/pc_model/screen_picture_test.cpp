@@ -74,11 +74,11 @@ TEST(DisplayPicture, CursorShapesCoverTheirRows) {
   EXPECT_LT(cursorRows({32, 0}).last, cursorRows({32, 0}).first);  // hidden: no rows
 }
 
-TEST(DisplayPicture, BlinkRatesAreThePcs) {
+TEST(DisplayPicture, TextAndCursorBlinkTogetherAtThePcsTextRate) {
   EXPECT_EQ(blinkPhaseAt(0), (BlinkPhase{true, true}));
-  EXPECT_EQ(blinkPhaseAt(133), (BlinkPhase{true, false}));
-  EXPECT_EQ(blinkPhaseAt(267), (BlinkPhase{false, true}));
-  EXPECT_EQ(blinkPhaseAt(400), (BlinkPhase{false, false}));
+  EXPECT_EQ(blinkPhaseAt(266), (BlinkPhase{true, true}));
+  EXPECT_EQ(blinkPhaseAt(267), (BlinkPhase{false, false}));
+  EXPECT_EQ(blinkPhaseAt(533), (BlinkPhase{false, false}));
   EXPECT_EQ(blinkPhaseAt(534), (BlinkPhase{true, true}));
 }
 
@@ -92,9 +92,9 @@ TEST(DisplayPicture, OnlyWhatTheScreenShowsBlinking) {
     BlinkPhase at400;
   };
   const Case cases[] = {
-      {"cursor", false, false, false, 399, {true, false}},
+      {"cursor", false, false, false, 534, {true, false}},
       {"blinking cell", true, true, false, 534, {false, true}},
-      {"both", false, true, false, 399, {false, false}},
+      {"both", false, true, false, 534, {false, false}},
       {"neither", true, false, false, std::nullopt, {true, true}},
       {"graphic screen", false, true, true, std::nullopt, {true, true}},
   };
