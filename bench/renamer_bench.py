@@ -125,8 +125,25 @@ def peak_of(peak_file):
         return int(figure.read())
 
 
+class TerminalRun(PtyRun):
+    """A pseudo-terminal that answers tovake's question for the terminal's attributes at once, as
+    a terminal does; a bare pseudo-terminal never answers, and tovake would wait out its probe's
+    time-out, which no user at a terminal waits."""
+
+    def __init__(self, argv, cwd):
+        super().__init__(argv, cwd)
+        self.answered = False
+
+    def pump(self, timeout):
+        got = super().pump(timeout)
+        if not self.answered and b"\x1b[c" in self.output:
+            self.send("\x1b[?62;22c")  # a VT220 with colour
+            self.answered = True
+        return got
+
+
 def run_tovake(directory, wrapper):
-    run = PtyRun(list(wrapper) + [TOVAKE], directory)
+    run = TerminalRun(list(wrapper) + [TOVAKE], directory)
     run.wait_for("Any Key")
     run.send(" ")
     run.wait_for("Correct ?")
