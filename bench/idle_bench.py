@@ -5,8 +5,10 @@ Usage: bench/idle_bench.py [SECONDS]   (default 20 s at each wait; BENCH_BIN: th
 by default the default build's)
 Runs each program under an 80x25 pseudo-terminal, brings it to a key wait (tovake's title screen
 and confirmation page, keyplay's end prompt), then counts over the interval the processor time
-and the context switches of all its threads (each sleep that ends is one switch) from /proc, and
+and the voluntary context switches of all its threads (each sleep that ends is one) from /proc, and
 the bytes it sent to the terminal. Targets: under 0.2 % CPU and at most 5 wake-ups a second.
+With TOVAKE_VIEW=pixels the programs draw pictures, whose text cannot be read back: each wait
+is then taken as reached after a fixed time.
 """
 
 import glob
@@ -27,7 +29,7 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def counters(pid):
-    """(processor seconds, context switches) of every thread of the process so far."""
+    """(processor seconds, voluntary context switches) of every thread of the process so far."""
     cpu = switches = 0
     for task in glob.glob(f"/proc/{pid}/task/*"):
         with open(f"{task}/stat") as stat:
@@ -35,7 +37,9 @@ def counters(pid):
         cpu += (int(fields[11]) + int(fields[12])) / TICKS  # utime, stime
         with open(f"{task}/status") as status:
             for line in status:
-                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                # A sleep that ends is a voluntary switch; a preemption (by this benchmark's
+                # reader, say) is not a wake-up of the program.
+                if line.startswith("voluntary_ctxt_switches"):
                     switches += int(line.split()[1])
     return cpu, switches
 
@@ -54,23 +58,37 @@ def measure(label, run):
     cpu = (cpu_after - cpu_before) / wall * 100
     wakeups = (switches_after - switches_before) / wall
     verdict = "ok" if cpu < 0.2 and wakeups <= 5 else "OVER TARGET"
-    print(f"{label:28s}: {cpu:6.3f} % CPU, {wakeups:6.2f} wake-ups/s, "
+    print(f"{label:37s}: {cpu:6.3f} % CPU, {wakeups:6.2f} wake-ups/s, "
           f"{len(run.output) - sent_before} bytes sent in {wall:.1f} s  [{verdict}]")
 
 
+PIXELS = os.environ.get("TOVAKE_VIEW") == "pixels"
+VIEW = " (pixels)" if PIXELS else ""
+
+
+def reach(run, text, timeout, seconds_in_pixels):
+    """Waits until the program shows the text, or in the pixel view for the given time."""
+    if not PIXELS:
+        run.wait_for(text, timeout=timeout)
+        return
+    started = time.monotonic()
+    while time.monotonic() - started < seconds_in_pixels:
+        run.pump(0.05)
+
+
 def tovake_waits(run):
-    run.wait_for("Any Key to Continue", timeout=10)
-    measure("tovake title screen", run)
+    reach(run, "Any Key to Continue", 10, 2)
+    measure("tovake title screen" + VIEW, run)
     run.send(" ")
-    run.wait_for("Verify", timeout=10)
-    measure("tovake confirmation page", run)
+    reach(run, "Verify", 10, 3)
+    measure("tovake confirmation page" + VIEW, run)
     run.send("n")
 
 
 def keyplay_wait(run):
     run.send("0")  # the fastest pace, to reach the prompt soon
-    run.wait_for("Press any key...", timeout=60)
-    measure("keyplay end prompt", run)
+    reach(run, "Press any key...", 60, 8)
+    measure("keyplay end prompt" + VIEW, run)
     run.send(" ")
 
 
