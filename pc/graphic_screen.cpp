@@ -22,13 +22,17 @@ constexpr PixelRect kWholeScreen{0, 0, GraphicScreen::kWidth, GraphicScreen::kHe
 
 }  // namespace
 
-void GraphicScreen::plot(int x, int y, std::uint8_t attribute) {
+bool GraphicScreen::store(int x, int y, std::uint8_t attribute) {
   std::uint8_t& pixel = pixels_[y * kWidth + x];
   TextCell& cell = textCells_[(y / kCellHeight) * kColumns + x / kCellWidth];
-  if (pixel == attribute && !cell.intact) return;
+  if (pixel == attribute && !cell.intact) return false;
   pixel = attribute;
   cell.intact = false;
-  changed_.include(PixelRect{x, y, x + 1, y + 1});
+  return true;
+}
+
+void GraphicScreen::plot(int x, int y, std::uint8_t attribute) {
+  if (store(x, y, attribute)) changed_.include(PixelRect{x, y, x + 1, y + 1});
 }
 
 void GraphicScreen::endOperation() {
@@ -94,8 +98,17 @@ void GraphicScreen::fillBox(double x1, double y1, double x2, double y2, std::uin
   const int bottom = std::min(std::max(nearestPixel(y1), nearestPixel(y2)), kHeight - 1);
   const bool wipes = PixelRect{left, top, right + 1, bottom + 1} == kWholeScreen;
   if (wipes) listener_.aboutToWipe();
+  // The rectangle of the pixels that change is grown row by row, not pixel by pixel: a fill may
+  // cover the whole screen.
   for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) plot(x, y, attribute & 15);
+    int firstChanged = kWidth, lastChanged = -1;
+    for (int x = left; x <= right; ++x) {
+      if (store(x, y, attribute & 15)) {
+        firstChanged = std::min(firstChanged, x);
+        lastChanged = x;
+      }
+    }
+    if (lastChanged >= 0) changed_.include(PixelRect{firstChanged, y, lastChanged + 1, y + 1});
   }
   if (wipes && changed_.empty()) {
     listener_.damaged();  // the wipe's end, with nothing changed
@@ -109,10 +122,12 @@ void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
   const std::uint8_t* glyph = font.glyph(character);
   const int left = (column - 1) * kCellWidth, top = (row - 1) * kCellHeight;
+  // The whole cell is reported below, so its pixels are written as they are, with no check.
   for (int line = 0; line < kCellHeight; ++line) {
     const std::uint8_t bits = line < font.height ? glyph[line] : 0;
+    std::uint8_t* pixel = &pixels_[(top + line) * kWidth + left];
     for (int bit = 0; bit < kCellWidth; ++bit) {
-      plot(left + bit, top + line, (bits & (0x80 >> bit)) ? (attribute & 15) : 0);
+      pixel[bit] = (bits & (0x80 >> bit)) ? (attribute & 15) : 0;
     }
   }
   textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};

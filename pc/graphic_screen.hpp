@@ -68,8 +68,10 @@ class GraphicScreen {
   void setListener(DamageListener* listener) { listener_.set(listener); }
 
  private:
-  // Sets a pixel on the screen; the text cell it lies in is no longer intact.
-  void plot(int x, int y, std::uint8_t attribute);
+  // Sets a pixel on the screen; the text cell it lies in is no longer intact. True when that
+  // changed the pixel or the cell.
+  bool store(int x, int y, std::uint8_t attribute);
+  void plot(int x, int y, std::uint8_t attribute);  // store, recorded in changed_
   // Records the pixels an operation changed and tells the listener.
   void endOperation();
 
