@@ -57,15 +57,18 @@ void TextScreen::scrollDown(int top, int bottom, std::uint8_t attribute) {
 bool TextScreen::storeRow(int row, const Cell* source, std::uint8_t blankAttribute) {
   static_assert(sizeof(Cell) == 2, "cells compare as bytes");
   Cell* target = &cells_[cellIndex(1, row)];
-  std::array<Cell, kColumns> blankRow;
-  if (source == nullptr) {
-    blankRow.fill(Cell{' ', blankAttribute});
-    source = blankRow.data();
-  }
   // Scrolled text differs from what it replaces as good as at random, cell by cell; comparing
   // whole rows keeps a scroll cheap, and the host draws a row's unchanged cells as no change.
-  if (std::memcmp(target, source, sizeof(Cell) * kColumns) == 0) return false;
-  std::copy_n(source, kColumns, target);
+  if (source != nullptr) {
+    if (std::memcmp(target, source, sizeof(Cell) * kColumns) == 0) return false;
+    std::copy_n(source, kColumns, target);
+  } else {
+    const Cell blankCell{' ', blankAttribute};
+    if (std::all_of(target, target + kColumns, [&](Cell cell) { return cell == blankCell; })) {
+      return false;
+    }
+    std::fill_n(target, kColumns, blankCell);
+  }
   damage_.rows[row - 1].set();
   return true;
 }

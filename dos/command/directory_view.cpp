@@ -13,6 +13,7 @@ void DirectoryView::assign(const std::vector<NamedKind>& entries) {
   hostNames.reserve(entries.size());
   for (const NamedKind& entry : entries) hostNames.push_back(entry.hostName);
   const std::vector<std::string> shortNames = assignShortNames(hostNames);
+  entries_.reserve(entries.size());
   hostNamesByUpperName_.reserve(entries.size());
   hostNameByUpperShortName_.reserve(entries.size());
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -31,12 +32,12 @@ void DirectoryView::put(const std::string& hostName, EntryKind kind) {
     return;
   }
   const std::string upperName = upperAscii(hostName);
-  auto& sameNames = hostNamesByUpperName_[Text(upperName)];
+  auto& sameNames = hostNamesByUpperName_[upperName];
   const bool unique = sameNames.empty();
   sameNames.emplace_back(hostName);
   // A case twin that kept its own name, or an alias equal to the new name, would make the new
   // name mean two files.
-  if (const auto holder = hostNameByUpperShortName_.find(Text(upperName));
+  if (const auto holder = hostNameByUpperShortName_.find(upperName);
       holder != hostNameByUpperShortName_.end()) {
     const auto holderEntry = entries_.find(holder->second);
     hostNameByUpperShortName_.erase(holder);
@@ -53,12 +54,15 @@ void DirectoryView::put(const std::string& hostName, EntryKind kind) {
 void DirectoryView::remove(const std::string& hostName) {
   const auto found = entries_.find(std::string_view(hostName));
   if (found == entries_.end()) return;
-  const auto sameNames = hostNamesByUpperName_.find(Text(upperAscii(hostName)));
+  const auto sameNames = hostNamesByUpperName_.find(upperAscii(hostName));
   if (sameNames != hostNamesByUpperName_.end()) {
     std::erase(sameNames->second, found->first);
     if (sameNames->second.empty()) hostNamesByUpperName_.erase(sameNames);
   }
-  hostNameByUpperShortName_.erase(Text(upperAscii(found->second.first)));
+  if (const auto holder = hostNameByUpperShortName_.find(upperAscii(found->second.first));
+      holder != hostNameByUpperShortName_.end()) {
+    hostNameByUpperShortName_.erase(holder);
+  }
   entries_.erase(found);
 }
 
@@ -78,20 +82,23 @@ bool DirectoryView::isNameTakenByOther(std::string_view name, const std::string&
 
 void DirectoryView::forEachEntry(
     const std::function<void(std::string_view, std::string_view, EntryKind)>& visit) const {
-  for (const auto& [hostName, shortAndKind] : entries_) {
-    visit(hostName, shortAndKind.first, shortAndKind.second);
-  }
+  std::vector<Entries::const_iterator> ordered;
+  ordered.reserve(entries_.size());
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) ordered.push_back(entry);
+  std::sort(
+      ordered.begin(), ordered.end(),
+      [](Entries::const_iterator a, Entries::const_iterator b) { return a->first < b->first; });
+  for (const auto entry : ordered) visit(entry->first, entry->second.first, entry->second.second);
 }
 
 std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(
-    const std::string& upperName) const {
+    std::string_view upperName) const {
   std::vector<Entries::const_iterator> holders;
-  const Text key(upperName);
-  if (const auto sameNames = hostNamesByUpperName_.find(key);
+  if (const auto sameNames = hostNamesByUpperName_.find(upperName);
       sameNames != hostNamesByUpperName_.end()) {
     for (const Text& hostName : sameNames->second) holders.push_back(entries_.find(hostName));
   }
-  if (const auto holder = hostNameByUpperShortName_.find(key);
+  if (const auto holder = hostNameByUpperShortName_.find(upperName);
       holder != hostNameByUpperShortName_.end()) {
     const auto entry = entries_.find(holder->second);
     if (std::find(holders.begin(), holders.end(), entry) == holders.end()) holders.push_back(entry);
@@ -102,9 +109,8 @@ std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(
   return holders;
 }
 
-bool DirectoryView::isTaken(const std::string& upperName) const {
-  const Text key(upperName);
-  return hostNamesByUpperName_.contains(key) || hostNameByUpperShortName_.contains(key);
+bool DirectoryView::isTaken(std::string_view upperName) const {
+  return hostNamesByUpperName_.contains(upperName) || hostNameByUpperShortName_.contains(upperName);
 }
 
 void DirectoryView::giveShortName(Entries::iterator entry, std::string_view shortName) {

@@ -1,10 +1,9 @@
 #pragma once
 // What the interpreter knows of a directory: each entry's host name, short name and kind, with
-// lookups by either name without regard to case that cost O(log N) or less. It does no I/O;
+// lookups by either name without regard to case that cost O(1) on average. It does no I/O;
 // current_directory.hpp keeps one up to date for the current directory.
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,18 +56,28 @@ class DirectoryView {
 
  private:
   using Text = std::string;
-  using Entries = std::map<Text, std::pair<Text, EntryKind>, std::less<>>;  // short, kind
+  // Hash maps, looked up by string_view without a copy of the key; order is only made where a
+  // caller asks for it.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  template <typename Value>
+  using TextMap = std::unordered_map<Text, Value, TextHash, std::equal_to<>>;
+  using Entries = TextMap<std::pair<Text, EntryKind>>;  // short name, kind
 
   // Host names holding the name as host or short name, in host-name order.
-  std::vector<Entries::const_iterator> holdersOf(const std::string& upperName) const;
-  bool isTaken(const std::string& upperName) const;
+  std::vector<Entries::const_iterator> holdersOf(std::string_view upperName) const;
+  bool isTaken(std::string_view upperName) const;
   void giveShortName(Entries::iterator entry, std::string_view shortName);
   void giveAlias(Entries::iterator entry);
   static DirectoryEntry copyOf(Entries::const_iterator entry);
 
   Entries entries_;
-  std::unordered_map<Text, std::vector<Text>> hostNamesByUpperName_;
-  std::unordered_map<Text, Text> hostNameByUpperShortName_;
+  TextMap<std::vector<Text>> hostNamesByUpperName_;
+  TextMap<Text> hostNameByUpperShortName_;
   AliasMaker aliases_;
 };
 
