@@ -1,7 +1,6 @@
 #include "dos/host/helper_process.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +19,8 @@ namespace {
 
 constexpr int kHelperSocketFd = 3;
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+// How far past its deadline a receive may wait, to spare setting the time-out for each message.
+constexpr std::chrono::milliseconds kTimeoutSlack{100};
 
 // The descriptor moved to a number above the standard ones and the helper's socket slot, so
 // that the spawn's dup2 onto that slot always makes a new, inheritable descriptor.
@@ -120,7 +121,8 @@ HelperProcess::HelperProcess(HelperProcess&& other) noexcept
       socketFd_(std::exchange(other.socketFd_, -1)),
       endStatus_(other.endStatus_),
       processors_(std::exchange(other.processors_, std::nullopt)),
-      receiveBuffer_(std::move(other.receiveBuffer_)) {}
+      receiveBuffer_(std::move(other.receiveBuffer_)),
+      receiveTimeout_(other.receiveTimeout_) {}
 
 HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
   if (this != &other) {
@@ -130,6 +132,7 @@ HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
     endStatus_ = other.endStatus_;
     processors_ = std::exchange(other.processors_, std::nullopt);
     receiveBuffer_ = std::move(other.receiveBuffer_);
+    receiveTimeout_ = other.receiveTimeout_;
   }
   return *this;
 }
@@ -159,18 +162,25 @@ bool HelperProcess::send(const std::string& bytes, const std::vector<int>& fds) 
 }
 
 HelperProcess::Received HelperProcess::receive(std::string& bytes, Clock::time_point deadline) {
+  // Received into a buffer kept for it, not a string of the largest size made afresh.
+  if (receiveBuffer_.empty()) receiveBuffer_.resize(kMaxMessageBytes);
   while (true) {
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return Received::kTimedOut;
-    pollfd ready{socketFd_, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left, 60'000)));
-    if (polled < 0 && errno != EINTR) return Received::kEnded;
-    if (polled <= 0) continue;
-    // Received into a buffer kept for it, not a string of the largest size made afresh.
-    if (receiveBuffer_.empty()) receiveBuffer_.resize(kMaxMessageBytes);
-    const ssize_t got = retryOnInterrupt(
-        [&] { return ::recv(socketFd_, receiveBuffer_.data(), receiveBuffer_.size(), 0); });
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return Received::kTimedOut;
+    // The wait is the socket's own receive time-out: one call where a poll and a receive would be
+    // two. It is set again only when the time left is off by more than a little, which for most
+    // archives it never is (each gets the same time).
+    if (receiveTimeout_.count() == 0 || std::chrono::abs(left - receiveTimeout_) > kTimeoutSlack) {
+      const timeval timeout{static_cast<time_t>(left.count() / 1'000'000),
+                            static_cast<suseconds_t>(left.count() % 1'000'000)};
+      if (::setsockopt(socketFd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+        return Received::kEnded;
+      }
+      receiveTimeout_ = left;
+    }
+    const ssize_t got = ::recv(socketFd_, receiveBuffer_.data(), receiveBuffer_.size(), 0);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (got <= 0) return Received::kEnded;
     bytes.assign(receiveBuffer_.data(), static_cast<std::size_t>(got));
     return Received::kMessage;

@@ -33,7 +33,7 @@ class HelperProcess {
   bool send(const std::string& bytes, const std::vector<int>& fds);
 
   enum class Received { kMessage, kTimedOut, kEnded };
-  // Waits for one message until the deadline.
+  // Waits for one message until the deadline (or up to a tenth of a second after it).
   Received receive(std::string& bytes, Clock::time_point deadline);
 
   // Kills it and waits for its end; returns its wait status. Idempotent.
@@ -53,6 +53,7 @@ class HelperProcess {
   int endStatus_ = 0;
   std::optional<cpu_set_t> processors_;  // this program's own set, while it keeps to one
   std::vector<char> receiveBuffer_;
+  std::chrono::microseconds receiveTimeout_{0};  // the socket's; none (0) until set
 };
 
 }  // namespace dos::host
