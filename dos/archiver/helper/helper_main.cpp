@@ -39,8 +39,9 @@ struct Received {
 
 Received receive() {
   Received received;
-  received.bytes.resize(kMaxRequestBytes);
-  iovec part{received.bytes.data(), received.bytes.size()};
+  // Received into a buffer kept for it, not one of the largest size cleared for each request.
+  static std::vector<char> buffer(kMaxRequestBytes);
+  iovec part{buffer.data(), buffer.size()};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * (protocol::kMaxMembers + 1))];
   msghdr message{};
   message.msg_iov = &part;
@@ -55,7 +56,7 @@ Received receive() {
     received.ended = true;
     return received;
   }
-  received.bytes.resize(static_cast<std::size_t>(got));
+  received.bytes.assign(buffer.data(), buffer.data() + got);
   for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
     if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
     const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
@@ -119,7 +120,10 @@ int serve() {
       send({protocol::EventKind::kDamaged, 0, 0});
       send({protocol::EventKind::kDone, 0, 0});
     }
-    for (const int fd : received.fds) ::close(fd);
+    // Every descriptor a request brought, in one call: they lie above the socket.
+    if (::close_range(protocol::kArchiveFd, ~0U, 0) != 0) {
+      for (const int fd : received.fds) ::close(fd);
+    }
   }
 }
 

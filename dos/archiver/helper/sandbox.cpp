@@ -60,9 +60,10 @@ bool installFilter() {
   bool ok = allowOnFd(filter, SCMP_SYS(recvmsg), kSocketFd) &&
             allowOnFd(filter, SCMP_SYS(sendto), kSocketFd) &&
             allowOnFd(filter, SCMP_SYS(pread64), kArchiveFd) && allow(filter, SCMP_SYS(close)) &&
-            allow(filter, SCMP_SYS(brk)) && allow(filter, SCMP_SYS(munmap)) &&
-            allow(filter, SCMP_SYS(mremap)) && allow(filter, SCMP_SYS(madvise)) &&
-            allow(filter, SCMP_SYS(exit_group)) && allow(filter, SCMP_SYS(exit)) &&
+            allowOnFd(filter, SCMP_SYS(close_range), kArchiveFd) && allow(filter, SCMP_SYS(brk)) &&
+            allow(filter, SCMP_SYS(munmap)) && allow(filter, SCMP_SYS(mremap)) &&
+            allow(filter, SCMP_SYS(madvise)) && allow(filter, SCMP_SYS(exit_group)) &&
+            allow(filter, SCMP_SYS(exit)) &&
             // Memory of its own only: anonymous maps, never a file's.
             allowWhen(filter, SCMP_SYS(mmap), 3, MAP_ANONYMOUS, MAP_ANONYMOUS);
   for (std::size_t i = 0; ok && i < kMaxMembers; ++i) {
