@@ -49,7 +49,19 @@ struct Extraction {
 };
 
 Extraction last;
-std::set<FileIdentity> settled;  // descriptions a rename gave their name
+// A file as such, whatever is written into it later.
+struct FileKey {
+  dev_t device = 0;
+  ino_t inode = 0;
+  auto operator<=>(const FileKey&) const = default;
+};
+FileKey keyOf(const FileIdentity& identity) {
+  return {identity.device, identity.inode};
+}
+
+// Descriptions a rename gave their name. A rename keeps the file, so the product it moved is
+// known without looking at the new name.
+std::set<FileKey> settled;
 std::vector<ArchiveOutcome> outcomes;
 unsigned heldCounter = 0;
 
@@ -108,7 +120,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
     // A settled description is in the view: the interpreter's own renames made it.
     if (!view.findByName(request.targetName).empty()) {
       const std::optional<FileIdentity> now = identityOf(request.targetName);
-      if (now && settled.contains(*now)) {
+      if (now && settled.contains(keyOf(*now))) {
         member.hostName = heldName(view);
         member.held = true;
         member.removalMark = host::markForRemovalNow(member.hostName);
@@ -159,10 +171,12 @@ void finishProductRename(const Product& product, const std::optional<std::string
   if (!outcomes.empty()) {
     ArchiveOutcome& outcome = outcomes.back();
     if (newName) {
-      if (const std::optional<FileIdentity> made = identityOf(*newName)) {
-        settled.insert(*made);
-        outcome.described = true;
+      for (const Member& member : last.members) {
+        if (equalsIgnoringCase(member.asked, product.asked) && member.product) {
+          settled.insert(keyOf(*member.product));
+        }
       }
+      outcome.described = true;
     } else if (product.hostName) {
       // The extraction made the file; the rename could not give it its name.
       for (std::string& reason : reasonLines(outcome.archiveName, printed)) {
