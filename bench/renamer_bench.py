@@ -7,8 +7,9 @@ Usage: bench/renamer_bench.py [TOVAKE] [ARCHIVE]   (defaults: the default build,
 For N = 1,000, 10,000 and 50,000 (BENCH_COUNTS="100 1000" picks others) it runs the three in
 three interleaved rounds (BENCH_ROUNDS), and prints the best time per archive of each, tovake's
 ratio to the limit and to the loop, the growth of tovake's time per archive from the smallest N
-to the largest, and each one's peak memory. A separate run at the smallest N under strace counts
-the system calls and the processes started per archive (all processes together).
+to the largest, and each one's peak memory at each N. A separate run at the smallest N under
+strace counts the system calls and the processes started per archive (all processes together).
+tovake's time is its whole run, the title screen and the opening animation included.
 """
 
 import os
@@ -210,14 +211,14 @@ def main():
         peak = build(work, "peak", PEAK_SOURCE)
         programs = runners(limit)
         best = {}   # (name, count) -> seconds
-        peaks = {}  # name -> KiB
+        peaks = {}  # (name, count) -> KiB
         for round_number in range(ROUNDS):
             for count in COUNTS:
                 for name, run in programs.items():
                     seconds, peak_kb = timed_run(name, run, count, peak, work)
                     key = (name, count)
                     best[key] = min(best.get(key, seconds), seconds)
-                    peaks[name] = max(peaks.get(name, 0), peak_kb)
+                    peaks[key] = max(peaks.get(key, 0), peak_kb)
                     print(f"round {round_number + 1} N={count:6d} {name:6s} {seconds:9.3f} s",
                           flush=True)
         print()
@@ -230,10 +231,12 @@ def main():
             growth = (best[("tovake", last)] / last) / (best[("tovake", first)] / first)
             print(f"tovake's time per archive at {last:,} against {first:,}: {growth:.2f}x")
         print()
-        print("          calls/archive  processes/archive  peak memory")
+        print(f"          calls/archive  processes/archive  (at {first:,})   peak memory at "
+              + " / ".join(f"{count:,}" for count in COUNTS))
         for name, run in programs.items():
             calls, forks = counted_run(run, first, work)
-            print(f"{name:8s} {calls:14.1f} {forks:18.3f} {peaks[name] / 1024:9.1f} MiB")
+            memory = " / ".join(f"{peaks[(name, count)] / 1024:.1f}" for count in COUNTS)
+            print(f"{name:8s} {calls:14.1f} {forks:18.3f}                {memory} MiB")
     finally:
         shutil.rmtree(work)
 
