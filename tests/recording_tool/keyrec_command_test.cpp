@@ -183,7 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
                {},
                {"compile", "-x", "bad.rec", "-o", "out"},
                2,
-               "unknown option '-x'"}),
+               "unknown option '-x'"},
+        BadRun{"HelpWithMore", "", {}, {"--help", "dump"}, 2, "unexpected argument 'dump'"},
+        BadRun{"VersionWithAnOption", "", {}, {"--version", "-o"}, 2, "unknown option '-o'"}),
     [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

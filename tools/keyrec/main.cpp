@@ -137,8 +137,13 @@ void runDump(const CommandLine& line) {
 const cli::Program kProgram{"keyrec", kUsage};
 
 int run(int argc, char** argv) {
-  if (const auto status = cli::answerHelpOrVersion(kProgram, std::span(argv + 1, argc - 1))) {
-    return *status;
+  const std::span<char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
+  if (const auto status = cli::answerHelpOrVersion(kProgram, arguments)) return *status;
+  // --help or --version followed by more: the usage error names what follows, as for the other
+  // programs.
+  if (argc > 1 &&
+      (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
+    return *cli::answerArguments(kProgram, arguments);
   }
   // These two read their own options.
   if (argc > 1 && std::string_view(argv[1]) == "record") {
