@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
 #include "fuzz/fuzz_support.hpp"
 
 namespace {
@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::emptyScratchDirectory();
   fuzz::writeFile("X.LZH", fuzz::textOf(data, size));
 
-  const std::vector<dos::archiver::MemberRequest> members = {{"FILE_ID.DIZ", "FILE_ID.DIZ"},
-                                                             {"readme.txt", "OUT.TXT"}};
-  const std::string printed = dos::archiver::extractMembers("X.LZH", members);
+  const std::vector<dos::MemberRequest> members = {{"FILE_ID.DIZ", "FILE_ID.DIZ"},
+                                                   {"readme.txt", "OUT.TXT"}};
+  const std::string printed = dos::extractMembers("X.LZH", members);
   fuzz::check(!printed.empty() && printed.ends_with("\r\n"), "no whole line printed");
 
   std::set<std::string> allowed = {"X.LZH"};

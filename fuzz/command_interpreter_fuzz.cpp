@@ -17,6 +17,7 @@
 
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/current_directory.hpp"
+#include "dos/command/current_directory_testing.hpp"
 #include "dos/command/directory_view.hpp"
 #include "fuzz/fuzz_support.hpp"
 

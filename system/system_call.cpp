@@ -38,4 +38,9 @@ std::int64_t fromTimespec(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * kNsPerSecond + time.tv_nsec;
 }
 
+timeval toTimeval(std::int64_t durationNs) {
+  const timespec time = toTimespec(durationNs);
+  return timeval{time.tv_sec, static_cast<suseconds_t>(time.tv_nsec / kNsPerUs)};
+}
+
 }  // namespace sys

@@ -4,6 +4,7 @@
 // clock is read and converted here. Code that makes system calls uses these rather than its own
 // loops, so a signal never turns into a spurious failure anywhere.
 
+#include <sys/time.h>
 #include <time.h>
 
 #include <cerrno>
@@ -36,5 +37,7 @@ std::int64_t monotonicNs();
 // A duration in nanoseconds (at least 0) as the timespec that ppoll and nanosleep take.
 timespec toTimespec(std::int64_t durationNs);
 std::int64_t fromTimespec(const timespec& time);
+// The same as the timeval of a socket's time-out, cut to whole microseconds.
+timeval toTimeval(std::int64_t durationNs);
 
 }  // namespace sys

@@ -1,22 +1,25 @@
 #include "dos/archiver/helper_client.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <optional>
+#include <string>
 
+#include "dos/archiver/helper_client_testing.hpp"
 #include "dos/host/helper_process.hpp"
 #include "dos/host/host_files.hpp"
+#include "system/system_call.hpp"
 
 namespace dos::archiver {
 namespace {
 
 using host::HelperProcess;
-using Clock = HelperProcess::Clock;
 
 constexpr const char* kHelperName = "tovake-archiver";
 
 struct TimeLimit {
-  std::chrono::milliseconds base{10'000};
-  std::chrono::milliseconds perMiB{1'000};
+  std::int64_t baseNs = 10 * sys::kNsPerSecond;
+  std::int64_t perMiBNs = 1 * sys::kNsPerSecond;
 };
 
 struct HelperState {
@@ -35,7 +38,8 @@ std::atomic<pid_t> runningPid{-1};
 
 // Beside the running program in the build tree; under libexec once installed.
 std::string installedHelper() {
-  const std::string self = host::runningProgramPath();
+  std::string self;
+  host::runningProgramPath(self);  // none: the helper is looked for as a bare name
   const std::string folder = self.substr(0, self.rfind('/') + 1);
   const std::string beside = folder + kHelperName;
   if (host::isExecutable(beside)) return beside;
@@ -44,20 +48,24 @@ std::string installedHelper() {
 
 bool startHelper(HelperState& helper) {
   const std::string program = helper.program.empty() ? installedHelper() : helper.program;
-  helper.process = HelperProcess::start(program, {std::to_string(HelperProcess::ownId())});
+  helper.process.reset();
+  HelperProcess::start(program, {std::to_string(HelperProcess::ownId())}, helper.process);
   runningPid = helper.process ? helper.process->pid() : -1;
   return helper.process.has_value();
 }
 
 void endHelper(HelperState& helper) {
   runningPid = -1;
-  if (helper.process) helper.lastEnd = helper.process->end();
+  if (helper.process) {
+    helper.process->end();
+    helper.lastEnd = helper.process->endStatus();
+  }
   helper.process.reset();
 }
 
-Clock::duration timeFor(const TimeLimit& limit, std::uint64_t statedBytes) {
+std::int64_t timeForNs(const TimeLimit& limit, std::uint64_t statedBytes) {
   constexpr std::uint64_t kMiB = 1024 * 1024;
-  return limit.base + limit.perMiB * static_cast<long>((statedBytes + kMiB - 1) / kMiB);
+  return limit.baseNs + limit.perMiBNs * static_cast<std::int64_t>((statedBytes + kMiB - 1) / kMiB);
 }
 
 }  // namespace
@@ -67,25 +75,25 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
   HelperState& helper = state();
   const std::string bytes = protocol::encodeRequest(request);
   // A helper that ended between two archives is started afresh, once.
-  bool sent = helper.process && helper.process->send(bytes, fds);
+  bool sent = helper.process && helper.process->send(bytes, fds) == 0;
   if (!sent) {
     endHelper(helper);
     if (!startHelper(helper)) return RequestEnd::kNoHelper;
-    sent = helper.process->send(bytes, fds);
+    sent = helper.process->send(bytes, fds) == 0;
   }
   if (!sent) {
     endHelper(helper);
     return RequestEnd::kNoHelper;
   }
 
-  Clock::time_point deadline = Clock::now() + timeFor(helper.limit, 0);
+  std::int64_t deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, 0);
   std::string message;
-  while (helper.process->receive(message, deadline) == HelperProcess::Received::kMessage) {
+  while (helper.process->receive(message, deadlineNs) == 0) {
     const auto events = protocol::decodeEvents(message.data(), message.size());
     if (!events) break;
     for (const protocol::Event& event : *events) {
       if (event.kind == protocol::EventKind::kDecoding) {
-        deadline = Clock::now() + timeFor(helper.limit, event.value);
+        deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, event.value);
       }
       onEvent(event);
       if (event.kind == protocol::EventKind::kDone) return RequestEnd::kAnswered;
@@ -105,8 +113,8 @@ void useHelperProgramForTesting(const std::string& program) {
   state().program = program;
 }
 
-void setTimeLimitForTesting(std::chrono::milliseconds base, std::chrono::milliseconds perMiB) {
-  state().limit = {base, perMiB};
+void setTimeLimitForTesting(std::int64_t baseMs, std::int64_t perMiBMs) {
+  state().limit = {baseMs * sys::kNsPerMs, perMiBMs * sys::kNsPerMs};
 }
 
 int helperPidForTesting() {

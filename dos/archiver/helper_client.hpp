@@ -3,9 +3,7 @@
 // request, given a time limit per archive from the stated lengths of the members it decodes,
 // and ended (to be started afresh for the next archive) when it crashes, is killed or overruns.
 
-#include <chrono>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "dos/archiver/helper_protocol.hpp"
@@ -25,14 +23,5 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
 
 // Ends the helper at once; safe in a signal handler.
 void endHelperNow();
-
-// For tests: the helper program to run instead of the one beside this program (empty: that
-// one again), the time limit (a base and an amount per MiB stated), the running helper's
-// process id (or -1), the wait status of the last helper that ended, and ending the helper.
-void useHelperProgramForTesting(const std::string& program);
-void setTimeLimitForTesting(std::chrono::milliseconds base, std::chrono::milliseconds perMiB);
-int helperPidForTesting();
-int lastHelperEndForTesting();
-void endHelperForTesting();
 
 }  // namespace dos::archiver

@@ -3,47 +3,35 @@
 // The helper only reads and writes the descriptors it is given, so a hostile archive can cost
 // no more than the helper and that archive.
 
-#include "dos/archiver/lha_extract.hpp"
-
 #include <cerrno>
 #include <string_view>
 
+#include "dos/archive_extraction.hpp"
 #include "dos/archiver/helper_client.hpp"
 #include "dos/archiver/helper_protocol.hpp"
-#include "dos/command/dos_names.hpp"
-#include "dos/command/messages.hpp"
+#include "dos/dos_names.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::archiver {
 namespace {
 
-using command::addLine;
 using protocol::Event;
 using protocol::EventKind;
 using protocol::Outcome;
 
-// The lines the archiver prints, given without their line end.
-std::string memberLine(const std::string& asked, const std::string& archiveName,
-                       std::string_view result) {
-  return "Extracting " + asked + " from " + archiveName + " ... " + std::string(result);
-}
-
-std::string archiveLine(const std::string& archiveName, std::string_view problem) {
-  return archiveName + ": " + std::string(problem);
-}
-
 std::string_view resultText(Outcome outcome) {
   switch (outcome) {
     case Outcome::kOk:
-      return "OK";
+      return kMemberOk;
     case Outcome::kCrcError:
-      return "CRC error";
+      return kCrcError;
     case Outcome::kUnknownMethod:
-      return "unknown compression method";
+      return kUnknownMethod;
     case Outcome::kWriteError:
       break;
   }
-  return "write error";
+  return kWriteError;
 }
 
 struct Pending {
@@ -83,14 +71,14 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         break;
       }
       case EventKind::kTooLarge:
-        addLine(printed, asked + " in " + archiveName + ": member too large");
+        addLine(printed, memberTooLargeLine(asked, archiveName));
         break;
       case EventKind::kNotInArchive:
-        addLine(printed, archiveLine(archiveName, asked + " not in archive"));
+        addLine(printed, archiveLine(archiveName, notInArchiveProblem(asked)));
         break;
       case EventKind::kDamaged:
         damaged = true;
-        addLine(printed, archiveLine(archiveName, "damaged archive"));
+        addLine(printed, archiveLine(archiveName, kDamagedArchive));
         break;
       case EventKind::kDecoding:
       case EventKind::kDone:
@@ -98,52 +86,54 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
     }
   });
   if (end == RequestEnd::kFailed && !damaged) {
-    addLine(printed, archiveLine(archiveName, "damaged archive"));
+    addLine(printed, archiveLine(archiveName, kDamagedArchive));
   } else if (end == RequestEnd::kNoHelper) {
-    addLine(printed, archiveLine(archiveName, "cannot start extraction: no archiver helper"));
+    addLine(printed, archiveLine(archiveName, kNoArchiverHelper));
   }
   for (Pending& pending : batch) host::discardOutput(pending.output);
 }
 
 }  // namespace
+}  // namespace dos::archiver
+
+namespace dos {
 
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written) {
   std::string printed;
-  const host::OpenedArchive archive = host::openArchive(archiveFileName);
-  if (archive.fd < 0) {
+  host::OpenedArchive archive;
+  if (const int error = host::openArchive(archiveFileName, archive); error != 0) {
     addLine(printed,
-            archiveLine(archiveFileName,
-                        archive.error == ENOENT ? "archive not found" : "archive cannot be read"));
+            archiveLine(archiveFileName, error == ENOENT ? kArchiveNotFound : kArchiveUnreadable));
     return printed;
   }
 
-  std::vector<Pending> batch;
+  std::vector<archiver::Pending> batch;
   for (const MemberRequest& member : members) {
-    if (!command::isPlainFileName(member.targetName)) {
-      addLine(printed, memberLine(member.asked, archiveFileName, "invalid target name"));
+    if (!isPlainFileName(member.targetName)) {
+      addLine(printed, memberLine(member.asked, archiveFileName, kInvalidTargetName));
       continue;
     }
-    const host::Output output = host::createOutput();
-    if (output.fd < 0) {
-      addLine(printed, memberLine(member.asked, archiveFileName, resultText(Outcome::kWriteError)));
+    host::Output output;
+    if (host::createOutput(output) != 0) {
+      addLine(printed, memberLine(member.asked, archiveFileName, kWriteError));
       continue;
     }
     batch.push_back({&member, output});
-    if (batch.size() == protocol::kMaxMembers) {
-      extractBatch(archive, archiveFileName, batch, printed, written);
+    if (batch.size() == archiver::protocol::kMaxMembers) {
+      archiver::extractBatch(archive, archiveFileName, batch, printed, written);
       batch.clear();
     }
   }
-  if (!batch.empty()) extractBatch(archive, archiveFileName, batch, printed, written);
+  if (!batch.empty()) archiver::extractBatch(archive, archiveFileName, batch, printed, written);
   host::closeFile(archive.fd);
   return printed;
 }
 
 void endArchiverNow() {
-  endHelperNow();
+  archiver::endHelperNow();
   host::removeOutputsNow();
 }
 
-}  // namespace dos::archiver
+}  // namespace dos

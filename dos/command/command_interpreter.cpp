@@ -2,12 +2,12 @@
 
 #include <exception>
 
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
 #include "dos/command/command_line.hpp"
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/dos_names.hpp"
-#include "dos/command/messages.hpp"
+#include "dos/dos_names.hpp"
+#include "dos/messages.hpp"
 
 namespace dos {
 namespace {
@@ -44,13 +44,15 @@ std::string interpret(const command::CommandLine& parsed) {
 
 std::string interpretCaught(const command::CommandLine& parsed) {
   // The renamer relies on every line returning; a failure becomes one printed line.
+  std::string printed;
   try {
     return interpret(parsed);
   } catch (const std::exception& failure) {
-    return std::string("Command failed: ") + failure.what() + "\r\n";
+    addLine(printed, commandFailedLine(failure.what()));
   } catch (...) {
-    return "Command failed\r\n";
+    addLine(printed, kCommandFailed);
   }
+  return printed;
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ std::optional<std::string> findHostName(std::string_view name) {
 }
 
 void endCommandsNow() {
-  archiver::endArchiverNow();
+  endArchiverNow();
 }
 
 }  // namespace dos

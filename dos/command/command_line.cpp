@@ -1,6 +1,6 @@
 #include "dos/command/command_line.hpp"
 
-#include "dos/command/messages.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 namespace {
@@ -52,14 +52,14 @@ CommandLine parseCommandLine(std::string_view line) {
     } else if (c == '>') {
       finishWord();
       if (redirectPending || parsed.redirection) {
-        parsed.errorLine = "Syntax error";
+        parsed.errorLine = kSyntaxError;
         return parsed;
       }
       redirectPending = true;
       appendPending = i + 1 < line.size() && line[i + 1] == '>';
       if (appendPending) ++i;
     } else if (c == '<' || c == '|') {
-      parsed.errorLine = "Input redirection and pipes are not supported";
+      parsed.errorLine = kNoInputRedirectionOrPipes;
       return parsed;
     } else {
       word += c;
@@ -68,7 +68,7 @@ CommandLine parseCommandLine(std::string_view line) {
   }
   finishWord();
   if (redirectPending || (parsed.redirection && parsed.redirection->fileName.empty())) {
-    parsed.errorLine = "Syntax error";
+    parsed.errorLine = kSyntaxError;
   }
   return parsed;
 }

@@ -5,15 +5,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "dos/command/current_directory_testing.hpp"
 #include "dos/command/directory_watch.hpp"
-#include "dos/command/messages.hpp"
-#include "dos/host/host_calls.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 
-using host::hostErrorLine;
-using host::retryOnInterrupt;
 namespace {
 
 // The coarsest time stamps a file system in use keeps (two seconds on a FAT volume). A change in
@@ -99,9 +97,8 @@ int readWhole(KeptView& state) {
   state.stamp.reset();
   state.unsure = false;
   host::EntryStatus status;
-  int error = 0;
-  const int dirFd = host::openCurrentDirectory(status, error);
-  if (dirFd < 0) return error;
+  int dirFd = -1;
+  if (const int error = host::openCurrentDirectory(dirFd, status); error != 0) return error;
   // Watching starts before the reading, so that a change made while it reads is noted.
   state.watch.restart();
   std::vector<host::NamedEntry> found;

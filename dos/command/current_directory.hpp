@@ -76,7 +76,4 @@ void noteChangesByOthers(const std::vector<std::string>& hostNames);
 // How often this process has read the current directory whole.
 std::size_t wholeReadsOfCurrentDirectory();
 
-// The kept view itself, so that a test can make it stale on purpose; nothing else can.
-DirectoryView& keptViewForTesting();
-
 }  // namespace dos::command

@@ -5,14 +5,11 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
-#include "dos/host/host_calls.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
-
-using host::hostErrorLine;
 
 std::string deleteFiles(const std::vector<std::string>& arguments) {
   std::string printed;

@@ -7,10 +7,9 @@
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/dir_listing.hpp"
-#include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
-#include "dos/host/host_calls.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 namespace {
@@ -25,12 +24,13 @@ std::uint32_t volumeSerial() {
 // The current folder's short name, upper-cased, as its parent directory gives it; the root
 // folder has none.
 std::string folderShortName() {
-  const std::string path = host::currentDirectoryPath();
-  if (path.empty()) return {};
+  std::string path;
+  if (host::currentDirectoryPath(path) != 0 || path.empty()) return {};
   std::string_view folder = path;
   folder.remove_prefix(folder.rfind('/') + 1);
   if (folder.empty()) return {};
-  const std::vector<std::string> siblings = host::namesIn("..");
+  std::vector<std::string> siblings;
+  host::namesIn("..", siblings);  // unreadable: the folder's own name gives its short name
   const auto found = std::find(siblings.begin(), siblings.end(), folder);
   if (found != siblings.end()) {
     return upperAscii(
@@ -100,7 +100,10 @@ std::string listDirectory(const std::vector<std::string>& arguments) {
     addLine(printed, formatEntryLine(entry.shown));
     if (!entry.shown.isDirectory) totalBytes += entry.shown.sizeBytes;
   }
-  printed += formatSummary(listed.size(), totalBytes, host::freeBytesHere());
+  std::uint64_t freeBytes = 0;
+  const bool freeKnown = host::freeBytesHere(freeBytes) == 0;
+  printed += formatSummary(listed.size(), totalBytes,
+                           freeKnown ? std::optional<std::uint64_t>(freeBytes) : std::nullopt);
   return printed;
 }
 

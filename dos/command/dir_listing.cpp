@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "dos/command/dos_names.hpp"
-#include "dos/command/messages.hpp"
+#include "dos/dos_names.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 namespace {

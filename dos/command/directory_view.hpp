@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "dos/command/dos_names.hpp"
+#include "dos/dos_names.hpp"
 
 namespace dos::command {
 

@@ -11,8 +11,7 @@ namespace dos::command {
 
 bool DirectoryWatch::restart() {
   stop();
-  notifyFd_ = host::startWatch(watchId_);
-  return active();
+  return host::startWatch(notifyFd_, watchId_) == 0;
 }
 
 void DirectoryWatch::stop() {
@@ -27,16 +26,17 @@ std::optional<std::vector<DirectoryWatch::Change>> DirectoryWatch::takeChanges()
   bool lost = false;
   alignas(inotify_event) char buffer[64 * 1024];
   // A read that leaves room for another event took everything queued.
-  constexpr long kRoomForOneMore = sizeof(inotify_event) + NAME_MAX + 1;
+  constexpr std::size_t kRoomForOneMore = sizeof(inotify_event) + NAME_MAX + 1;
   while (true) {
-    const long got = host::readWatch(notifyFd_, buffer, sizeof buffer);
-    if (got <= 0) {
-      lost = got < 0;
+    std::size_t got = 0;
+    if (host::readWatch(notifyFd_, buffer, sizeof buffer, got) != 0) {
+      lost = true;
       break;
     }
-    for (long at = 0; at < got;) {
+    if (got == 0) break;
+    for (std::size_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      at += static_cast<long>(sizeof(inotify_event) + event->len);
+      at += sizeof(inotify_event) + event->len;
       if (event->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF)) {
         lost = true;
       } else if (event->wd == watchId_ && event->len > 0) {
@@ -44,7 +44,7 @@ std::optional<std::vector<DirectoryWatch::Change>> DirectoryWatch::takeChanges()
         changes.push_back({event->name, (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0});
       }
     }
-    if (got <= static_cast<long>(sizeof buffer) - kRoomForOneMore) break;
+    if (got <= sizeof buffer - kRoomForOneMore) break;
   }
   if (lost) {
     stop();

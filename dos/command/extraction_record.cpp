@@ -8,8 +8,9 @@
 #include <utility>
 
 #include "dos/command/current_directory.hpp"
-#include "dos/command/dos_names.hpp"
+#include "dos/dos_names.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 namespace {
@@ -88,20 +89,20 @@ void removeHeldProducts() {
 }
 
 // The printed lines as reasons, each without its line end and without the archive's name in
-// front: "ARCHIVE: problem" gives "problem", the archiver's line for a member,
-// "Extracting MEMBER from ARCHIVE ... result", gives "MEMBER: result".
+// front: the archive's line "ARCHIVE: problem" gives "problem", the archiver's line for a
+// member, "Extracting MEMBER from ARCHIVE ... result", gives "MEMBER: result".
 std::vector<std::string> reasonLines(const std::string& archiveName, std::string_view printed) {
   std::vector<std::string> reasons;
-  const std::string archivePrefix = archiveName + ": ";
+  const std::string archivePrefix = archiveLinePrefix(archiveName);
   while (!printed.empty()) {
     const std::size_t end = printed.find("\r\n");
     std::string line(printed.substr(0, end));
     printed.remove_prefix(end == std::string_view::npos ? printed.size() : end + 2);
     if (line.starts_with(archivePrefix)) line.erase(0, archivePrefix.size());
     for (const Member& member : last.members) {
-      const std::string memberPrefix = "Extracting " + member.member + " from " + archiveName;
-      if (line.starts_with(memberPrefix + " ... ")) {
-        line = member.member + ": " + line.substr(memberPrefix.size() + 5);
+      const std::string memberPrefix = memberLinePrefix(member.member, archiveName);
+      if (line.starts_with(memberPrefix)) {
+        line = memberReason(member.member, line.substr(memberPrefix.size()));
         break;
       }
     }
@@ -112,10 +113,10 @@ std::vector<std::string> reasonLines(const std::string& archiveName, std::string
 
 }  // namespace
 
-void prepareExtraction(std::vector<archiver::MemberRequest>& members, const DirectoryView& view) {
+void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView& view) {
   removeHeldProducts();
   last = Extraction{currentDirectoryIdentity(), {}};
-  for (archiver::MemberRequest& request : members) {
+  for (MemberRequest& request : members) {
     Member member{request.asked, request.targetName, request.targetName, false, {}};
     // A settled description is in the view: the interpreter's own renames made it.
     if (!view.findByName(request.targetName).empty()) {
@@ -123,7 +124,7 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
       if (now && settled.contains(keyOf(*now))) {
         member.hostName = heldName(view);
         member.held = true;
-        member.removalMark = host::markForRemovalNow(member.hostName);
+        host::markForRemovalNow(member.hostName, member.removalMark);  // none: removed at the end
         request.targetName = member.hostName;
       }
     }
@@ -131,12 +132,11 @@ void prepareExtraction(std::vector<archiver::MemberRequest>& members, const Dire
   }
 }
 
-void finishExtraction(const std::string& archiveName,
-                      const std::vector<archiver::WrittenMember>& written,
+void finishExtraction(const std::string& archiveName, const std::vector<WrittenMember>& written,
                       std::string_view printed) {
   bool anyProduct = false;
   for (Member& member : last.members) {
-    for (const archiver::WrittenMember& made : written) {
+    for (const WrittenMember& made : written) {
       if (made.targetName != member.hostName) continue;
       member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
     }
@@ -180,10 +180,10 @@ void finishProductRename(const Product& product, const std::optional<std::string
     } else if (product.hostName) {
       // The extraction made the file; the rename could not give it its name.
       for (std::string& reason : reasonLines(outcome.archiveName, printed)) {
-        outcome.reasons.push_back(product.asked + " not renamed: " + reason);
+        outcome.reasons.push_back(notRenamedReason(product.asked, reason));
       }
     } else if (product.made) {
-      outcome.reasons.push_back(product.asked + " changed or removed by another program");
+      outcome.reasons.push_back(changedByOtherReason(product.asked));
     }
   }
   removeHeldProducts();

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/directory_view.hpp"
 
@@ -25,13 +25,12 @@ using dos::ArchiveOutcome;
 // Before the archiver runs: notes what each target name the view holds is now, and sends a
 // member whose target is a settled description to a hidden name instead. A product still held from
 // the last extraction is removed.
-void prepareExtraction(std::vector<archiver::MemberRequest>& members, const DirectoryView& view);
+void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView& view);
 
 // After the archiver: a member it wrote is this extraction's product, known by the file it
 // wrote. Starts the archive's outcome; `printed` (the archiver's lines) is the reason when
 // nothing was made.
-void finishExtraction(const std::string& archiveName,
-                      const std::vector<archiver::WrittenMember>& written,
+void finishExtraction(const std::string& archiveName, const std::vector<WrittenMember>& written,
                       std::string_view printed);
 
 // An "lha" line that did not reach the archiver still counts as an archive not described.

@@ -1,12 +1,11 @@
 // lha x ARCHIVE MEMBER...: hands the resolved request to the built-in archiver.
 
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/extraction_record.hpp"
 #include "dos/command/lha_request.hpp"
-#include "dos/command/messages.hpp"
-#include "dos/host/host_calls.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 
@@ -21,11 +20,11 @@ std::string runArchiver(const std::vector<std::string>& arguments) {
     return printed;
   }
   prepareExtraction(request.members, *view);
-  std::vector<archiver::WrittenMember> written;
-  printed = archiver::extractMembers(request.archiveFileName, request.members, &written);
+  std::vector<WrittenMember> written;
+  printed = extractMembers(request.archiveFileName, request.members, &written);
   // The members written are files now; any temporary file is gone again by now.
   std::vector<KnownChange> made;
-  for (const archiver::WrittenMember& member : written) {
+  for (const WrittenMember& member : written) {
     made.push_back({member.targetName, EntryKind::file});
   }
   noteKnownChanges(made);

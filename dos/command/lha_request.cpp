@@ -1,7 +1,7 @@
 #include "dos/command/lha_request.hpp"
 
-#include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
 #include "dos/command/directory_view.hpp"
 
 namespace dos::command {
 
 struct LhaRequest {
   std::string archiveFileName;  // a host name, or the name as built when no such file exists
-  std::vector<archiver::MemberRequest> members;
+  std::vector<MemberRequest> members;
   std::string errorLine;  // set, without line end, when the words are not a request to run
 };
 

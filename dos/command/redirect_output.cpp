@@ -4,14 +4,12 @@
 
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
-#include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
-#include "dos/host/host_calls.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 
-using host::hostErrorLine;
 namespace {
 
 bool isUsableOutputName(std::string_view name) {

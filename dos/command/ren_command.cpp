@@ -5,14 +5,12 @@
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/extraction_record.hpp"
-#include "dos/command/messages.hpp"
 #include "dos/command/wildcards.hpp"
-#include "dos/host/host_calls.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/messages.hpp"
 
 namespace dos::command {
 
-using host::hostErrorLine;
 namespace {
 
 // A name that a rename may create: a base before the last dot, nothing that reaches another

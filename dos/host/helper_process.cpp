@@ -9,10 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
-#include "dos/host/host_calls.hpp"
+#include "system/system_call.hpp"
 
 namespace dos::host {
 namespace {
@@ -20,15 +21,18 @@ namespace {
 constexpr int kHelperSocketFd = 3;
 constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 // How far past its deadline a receive may wait, to spare setting the time-out for each message.
-constexpr std::chrono::milliseconds kTimeoutSlack{100};
+constexpr std::int64_t kTimeoutSlackNs = 100 * sys::kNsPerMs;
 
-// The descriptor moved to a number above the standard ones and the helper's socket slot, so
-// that the spawn's dup2 onto that slot always makes a new, inheritable descriptor.
-int movedAboveHelperSlots(int fd) {
-  if (fd > kHelperSocketFd) return fd;
+// Moves the descriptor to a number above the standard ones and the helper's socket slot, so
+// that the spawn's dup2 onto that slot always makes a new, inheritable descriptor. The
+// descriptor is closed when it cannot be moved.
+int moveAboveHelperSlots(int& fd) {
+  if (fd > kHelperSocketFd) return 0;
   const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, kHelperSocketFd + 1);
+  const int error = moved < 0 ? errno : 0;
   ::close(fd);
-  return moved;
+  fd = moved;
+  return error;
 }
 
 struct SpawnSetup {
@@ -71,15 +75,15 @@ void restoreProcessors(std::optional<cpu_set_t>& previous) {
 
 }  // namespace
 
-std::optional<HelperProcess> HelperProcess::start(const std::string& program,
-                                                  const std::vector<std::string>& arguments) {
+int HelperProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+                         std::optional<HelperProcess>& process) {
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return std::nullopt;
+  if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return errno;
   const int ours = pair[0];
-  const int theirs = movedAboveHelperSlots(pair[1]);
-  if (theirs < 0) {
+  int theirs = pair[1];
+  if (const int error = moveAboveHelperSlots(theirs); error != 0) {
     ::close(ours);
-    return std::nullopt;
+    return error;
   }
 
   SpawnSetup setup;
@@ -110,10 +114,10 @@ std::optional<HelperProcess> HelperProcess::start(const std::string& program,
   if (error != 0) {
     restoreProcessors(processors);
     ::close(ours);
-    errno = error;
-    return std::nullopt;
+    return error;
   }
-  return HelperProcess(pid, ours, processors);
+  process.emplace(HelperProcess(pid, ours, processors));
+  return 0;
 }
 
 HelperProcess::HelperProcess(HelperProcess&& other) noexcept
@@ -122,7 +126,7 @@ HelperProcess::HelperProcess(HelperProcess&& other) noexcept
       endStatus_(other.endStatus_),
       processors_(std::exchange(other.processors_, std::nullopt)),
       receiveBuffer_(std::move(other.receiveBuffer_)),
-      receiveTimeout_(other.receiveTimeout_) {}
+      receiveTimeoutNs_(other.receiveTimeoutNs_) {}
 
 HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
   if (this != &other) {
@@ -132,7 +136,7 @@ HelperProcess& HelperProcess::operator=(HelperProcess&& other) noexcept {
     endStatus_ = other.endStatus_;
     processors_ = std::exchange(other.processors_, std::nullopt);
     receiveBuffer_ = std::move(other.receiveBuffer_);
-    receiveTimeout_ = other.receiveTimeout_;
+    receiveTimeoutNs_ = other.receiveTimeoutNs_;
   }
   return *this;
 }
@@ -141,7 +145,7 @@ HelperProcess::~HelperProcess() {
   end();
 }
 
-bool HelperProcess::send(const std::string& bytes, const std::vector<int>& fds) {
+int HelperProcess::send(const std::string& bytes, const std::vector<int>& fds) {
   iovec part{const_cast<char*>(bytes.data()), bytes.size()};
   msghdr message{};
   message.msg_iov = &part;
@@ -157,47 +161,59 @@ bool HelperProcess::send(const std::string& bytes, const std::vector<int>& fds) 
     std::memcpy(CMSG_DATA(header), fds.data(), sizeof(int) * fds.size());
   }
   const ssize_t sent =
-      retryOnInterrupt([&] { return ::sendmsg(socketFd_, &message, MSG_NOSIGNAL); });
-  return sent == static_cast<ssize_t>(bytes.size());
+      sys::retryOnInterrupt([&] { return ::sendmsg(socketFd_, &message, MSG_NOSIGNAL); });
+  if (sent < 0) return errno;
+  return sent == static_cast<ssize_t>(bytes.size()) ? 0 : EMSGSIZE;
 }
 
-HelperProcess::Received HelperProcess::receive(std::string& bytes, Clock::time_point deadline) {
+int HelperProcess::armReceiveTimeout(std::int64_t deadlineNs) {
+  // The socket counts its time-out in microseconds: less than one left is none.
+  const std::int64_t leftNs = deadlineNs - sys::monotonicNs();
+  if (leftNs < sys::kNsPerUs) return ETIMEDOUT;
+  // The wait is the socket's own receive time-out: one call where a poll and a receive would be
+  // two. It is set again only when the time left is off by more than a little, which for most
+  // archives it never is (each gets the same time).
+  if (receiveTimeoutNs_ != 0 && std::abs(leftNs - receiveTimeoutNs_) <= kTimeoutSlackNs) return 0;
+  const timeval timeout = sys::toTimeval(leftNs);
+  if (::setsockopt(socketFd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+    return errno;
+  }
+  receiveTimeoutNs_ = leftNs;
+  return 0;
+}
+
+int HelperProcess::receive(std::string& bytes, std::int64_t deadlineNs) {
   // Received into a buffer kept for it, not a string of the largest size made afresh.
   if (receiveBuffer_.empty()) receiveBuffer_.resize(kMaxMessageBytes);
-  while (true) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return Received::kTimedOut;
-    // The wait is the socket's own receive time-out: one call where a poll and a receive would be
-    // two. It is set again only when the time left is off by more than a little, which for most
-    // archives it never is (each gets the same time).
-    if (receiveTimeout_.count() == 0 || std::chrono::abs(left - receiveTimeout_) > kTimeoutSlack) {
-      const timeval timeout{static_cast<time_t>(left.count() / 1'000'000),
-                            static_cast<suseconds_t>(left.count() % 1'000'000)};
-      if (::setsockopt(socketFd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-        return Received::kEnded;
+  // A wait cut short by a signal or by the socket's time-out looks at the deadline again.
+  ssize_t got;
+  do {
+    got = sys::retryOnInterrupt([&]() -> ssize_t {
+      if (const int error = armReceiveTimeout(deadlineNs); error != 0) {
+        errno = error;
+        return -1;
       }
-      receiveTimeout_ = left;
-    }
-    const ssize_t got = ::recv(socketFd_, receiveBuffer_.data(), receiveBuffer_.size(), 0);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (got <= 0) return Received::kEnded;
-    bytes.assign(receiveBuffer_.data(), static_cast<std::size_t>(got));
-    return Received::kMessage;
-  }
+      return ::recv(socketFd_, receiveBuffer_.data(), receiveBuffer_.size(), 0);
+    });
+  } while (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+  if (got < 0) return errno;
+  if (got == 0) return EPIPE;
+  bytes.assign(receiveBuffer_.data(), static_cast<std::size_t>(got));
+  return 0;
 }
 
-int HelperProcess::end() {
+void HelperProcess::end() {
   if (socketFd_ >= 0) ::close(socketFd_);
   socketFd_ = -1;
   if (pid_ > 0) {
     ::kill(pid_, SIGKILL);
     int status = 0;
-    if (retryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) == pid_) endStatus_ = status;
+    if (sys::retryOnInterrupt([&] { return ::waitpid(pid_, &status, 0); }) == pid_) {
+      endStatus_ = status;
+    }
     pid_ = -1;
   }
   restoreProcessors(processors_);
-  return endStatus_;
 }
 
 void HelperProcess::killNow(pid_t pid) {

@@ -3,11 +3,12 @@
 // started with posix_spawn, with /dev/null for its standard descriptors, the socket as
 // descriptor 3, no other descriptor, every signal at its default, in a session of its own (so
 // with no terminal), and it is ended with SIGKILL. While it lives, both keep to one processor.
+// Each call that can fail returns 0 or an error number, as the system-call module's calls do.
 
 #include <sched.h>
 #include <sys/types.h>
 
-#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +17,9 @@ namespace dos::host {
 
 class HelperProcess {
  public:
-  using Clock = std::chrono::steady_clock;
-
-  // Starts `program` with the given arguments after its name; nullopt with errno set when it
-  // cannot be started.
-  static std::optional<HelperProcess> start(const std::string& program,
-                                            const std::vector<std::string>& arguments);
+  // Starts `program` with the given arguments after its name into `process`.
+  static int start(const std::string& program, const std::vector<std::string>& arguments,
+                   std::optional<HelperProcess>& process);
 
   HelperProcess(HelperProcess&& other) noexcept;
   HelperProcess& operator=(HelperProcess&& other) noexcept;
@@ -29,15 +27,17 @@ class HelperProcess {
 
   pid_t pid() const { return pid_; }
 
-  // Sends one message with the descriptors; false when the helper is gone.
-  bool send(const std::string& bytes, const std::vector<int>& fds);
+  // Sends one message with the descriptors; an error when the helper is gone.
+  int send(const std::string& bytes, const std::vector<int>& fds);
 
-  enum class Received { kMessage, kTimedOut, kEnded };
-  // Waits for one message until the deadline (or up to a tenth of a second after it).
-  Received receive(std::string& bytes, Clock::time_point deadline);
+  // Waits for one message until the deadline on the monotonic clock (or up to a tenth of a
+  // second after it): ETIMEDOUT when none came, EPIPE when the helper closed its end.
+  int receive(std::string& bytes, std::int64_t deadlineNs);
 
-  // Kills it and waits for its end; returns its wait status. Idempotent.
-  int end();
+  // Kills it and waits for its end. Idempotent.
+  void end();
+  // The wait status of its end; 0 until it has ended.
+  int endStatus() const { return endStatus_; }
 
   // Kills the process with this id at once, without waiting; safe in a signal handler.
   static void killNow(pid_t pid);
@@ -48,12 +48,16 @@ class HelperProcess {
   HelperProcess(pid_t pid, int socketFd, std::optional<cpu_set_t> processors)
       : pid_(pid), socketFd_(socketFd), processors_(processors) {}
 
+  // Sets the socket's receive time-out to what is left until the deadline, unless it is that
+  // already, give or take a little: ETIMEDOUT when nothing is left.
+  int armReceiveTimeout(std::int64_t deadlineNs);
+
   pid_t pid_ = -1;
   int socketFd_ = -1;
   int endStatus_ = 0;
   std::optional<cpu_set_t> processors_;  // this program's own set, while it keeps to one
   std::vector<char> receiveBuffer_;
-  std::chrono::microseconds receiveTimeout_{0};  // the socket's; none (0) until set
+  std::int64_t receiveTimeoutNs_ = 0;  // the socket's; none (0) until set
 };
 
 }  // namespace dos::host

@@ -16,9 +16,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include "dos/host/host_calls.hpp"
+#include "dos/host/host_files_testing.hpp"
+#include "system/system_call.hpp"
 
 namespace dos::host {
+
+using sys::retryOnInterrupt;
 namespace {
 
 bool refuseUnnamed = false;
@@ -33,28 +36,29 @@ struct NameSlot {
 };
 std::array<NameSlot, kNameSlots> nameSlots;
 
-// A fresh hidden name, made with O_EXCL so that nothing already there is ever taken; the slot
-// holding it, or -1 with errno set.
+// A fresh hidden name, made by `make` (0 or an error number) with O_EXCL or a link, so that
+// nothing already there is ever taken; `slot` is the slot holding it.
 template <typename Make>
-int makeFreshName(Make make) {
+int makeFreshName(Make make, int& slot) {
   static unsigned counter = 0;
-  std::size_t slot = 0;
-  while (slot < kNameSlots && nameSlots[slot].used) ++slot;
-  if (slot == kNameSlots) {
-    errno = EMFILE;
-    return -1;
-  }
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  std::size_t unused = 0;
+  while (unused < kNameSlots && nameSlots[unused].used) ++unused;
+  if (unused == kNameSlots) return EMFILE;
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     char name[kNameBytes];
     std::snprintf(name, sizeof name, ".member-%ld-%u.tmp", static_cast<long>(::getpid()),
                   counter++);
-    std::memcpy(nameSlots[slot].name, name, sizeof name);
-    nameSlots[slot].used = true;  // before the name exists, so that no way out misses it
-    if (make(name) == 0) return static_cast<int>(slot);
-    nameSlots[slot].used = false;
-    if (errno != EEXIST) return -1;
+    std::memcpy(nameSlots[unused].name, name, sizeof name);
+    nameSlots[unused].used = true;  // before the name exists, so that no way out misses it
+    error = make(name);
+    if (error == 0) {
+      slot = static_cast<int>(unused);
+      return 0;
+    }
+    nameSlots[unused].used = false;
   }
-  return -1;
+  return error;
 }
 
 void releaseName(int slot) {
@@ -75,17 +79,24 @@ bool descriptorLinkRefused = false;
 // /proc name.
 int linkOpenFile(int fd, const char* name) {
   if (!descriptorLinkRefused) {
-    if (::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return -1;
+    if (retryOnInterrupt([&] { return ::linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH); }) == 0) {
+      return 0;
+    }
+    if (errno != ENOENT && errno != EPERM) return errno;
     descriptorLinkRefused = true;
   }
   char procName[64];
   std::snprintf(procName, sizeof procName, "/proc/self/fd/%d", fd);
-  return ::linkat(AT_FDCWD, procName, AT_FDCWD, name, AT_SYMLINK_FOLLOW);
+  if (retryOnInterrupt(
+          [&] { return ::linkat(AT_FDCWD, procName, AT_FDCWD, name, AT_SYMLINK_FOLLOW); }) != 0) {
+    return errno;
+  }
+  return 0;
 }
 
-std::int64_t nanoseconds(const timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+// Renames a hidden name over the target in one step.
+int renameInPlace(const char* from, const std::string& target) {
+  return retryOnInterrupt([&] { return ::rename(from, target.c_str()); }) == 0 ? 0 : errno;
 }
 
 EntryType typeOf(mode_t mode) {
@@ -101,8 +112,8 @@ EntryStatus statusOf(const struct stat& status) {
   entry.modifiedSeconds = status.st_mtime;
   entry.device = status.st_dev;
   entry.inode = status.st_ino;
-  entry.modifiedNs = nanoseconds(status.st_mtim);
-  entry.changedNs = nanoseconds(status.st_ctim);
+  entry.modifiedNs = sys::fromTimespec(status.st_mtim);
+  entry.changedNs = sys::fromTimespec(status.st_ctim);
   entry.removed = S_ISDIR(status.st_mode) && status.st_nlink == 0;
   return entry;
 }
@@ -132,22 +143,19 @@ int statOpenFile(int fd, EntryStatus& status) {
   return 0;
 }
 
-int openCurrentDirectory(EntryStatus& status, int& error) {
-  const int dirFd =
-      retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-  if (dirFd < 0) {
-    error = errno;
-    return -1;
-  }
+int openCurrentDirectory(int& dirFd, EntryStatus& status) {
+  const int fd = retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return errno;
   struct stat own {};
-  error = ::fstat(dirFd, &own) != 0 ? errno : 0;
+  int error = ::fstat(fd, &own) != 0 ? errno : 0;
   if (error == 0) status = statusOf(own);
   if (error == 0 && status.removed) error = ENOENT;
   if (error != 0) {
-    ::close(dirFd);
-    return -1;
+    ::close(fd);
+    return error;
   }
-  return dirFd;
+  dirFd = fd;
+  return 0;
 }
 
 int readEntries(int dirFd, std::vector<NamedEntry>& entries) {
@@ -187,33 +195,42 @@ int readEntries(int dirFd, std::vector<NamedEntry>& entries) {
   return error;
 }
 
-std::vector<std::string> namesIn(const char* path) {
-  std::vector<std::string> names;
+int namesIn(const char* path, std::vector<std::string>& names) {
   DIR* dir = ::opendir(path);
-  if (dir == nullptr) return names;
-  while (const dirent* item = ::readdir(dir)) {
+  if (dir == nullptr) return errno;
+  int error = 0;
+  while (true) {
+    errno = 0;
+    const dirent* item = ::readdir(dir);
+    if (item == nullptr) {
+      error = errno;
+      break;
+    }
     const std::string_view name = item->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
   ::closedir(dir);
-  return names;
+  return error;
 }
 
-std::string currentDirectoryPath() {
-  char path[PATH_MAX];
-  return ::getcwd(path, sizeof path) == nullptr ? std::string() : std::string(path);
+int currentDirectoryPath(std::string& path) {
+  char own[PATH_MAX];
+  if (::getcwd(own, sizeof own) == nullptr) return errno;
+  path = own;
+  return 0;
 }
 
-std::optional<std::uint64_t> freeBytesHere() {
+int freeBytesHere(std::uint64_t& freeBytes) {
   struct statvfs space {};
-  if (retryOnInterrupt([&] { return ::statvfs(".", &space); }) != 0) return std::nullopt;
-  return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  if (retryOnInterrupt([&] { return ::statvfs(".", &space); }) != 0) return errno;
+  freeBytes = static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
+  return 0;
 }
 
 std::int64_t realTimeNs() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  return nanoseconds(now);
+  return sys::fromTimespec(now);
 }
 
 int removeFile(const std::string& name) {
@@ -257,7 +274,7 @@ int replaceFile(const std::string& name, std::string_view content) {
   if (fd < 0) return errno;
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  int error = writeAll(fd, content);
+  int error = sys::writeAll(fd, content);
   if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 &&
@@ -268,93 +285,99 @@ int replaceFile(const std::string& name, std::string_view content) {
   return error;
 }
 
-int startWatch(int& watchId) {
-  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return -1;
-  watchId = ::inotify_add_watch(fd, ".", kWatchedEvents);
-  if (watchId < 0) {
-    ::close(fd);
-    return -1;
+int startWatch(int& fd, int& watchId) {
+  const int notifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (notifyFd < 0) return errno;
+  const int id = ::inotify_add_watch(notifyFd, ".", kWatchedEvents);
+  if (id < 0) {
+    const int error = errno;
+    ::close(notifyFd);
+    return error;
   }
-  return fd;
+  fd = notifyFd;
+  watchId = id;
+  return 0;
 }
 
-long readWatch(int fd, void* buffer, std::size_t size) {
-  const ssize_t got = retryOnInterrupt([&] { return ::read(fd, buffer, size); });
-  if (got < 0 && errno == EAGAIN) return 0;
-  return got;
+int readWatch(int fd, void* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  const ssize_t count = retryOnInterrupt([&] { return ::read(fd, buffer, size); });
+  if (count < 0) return errno == EAGAIN ? 0 : errno;
+  got = static_cast<std::size_t>(count);
+  return 0;
 }
 
-std::string runningProgramPath() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+int runningProgramPath(std::string& path) {
+  char own[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", own, sizeof own - 1);
+  if (length < 0) return errno;
+  path.assign(own, static_cast<std::size_t>(length));
+  return 0;
 }
 
 bool isExecutable(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0;
 }
 
-OpenedArchive openArchive(const std::string& name) {
-  OpenedArchive archive;
-  archive.fd = retryOnInterrupt(
+int openArchive(const std::string& name, OpenedArchive& archive) {
+  const int fd = retryOnInterrupt(
       [&] { return ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-  if (archive.fd < 0) {
-    archive.error = errno == ENOTDIR ? ENOENT : errno;
-    return archive;
-  }
+  if (fd < 0) return errno == ENOTDIR ? ENOENT : errno;
   struct stat status {};
-  if (::fstat(archive.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    closeFile(archive.fd);
-    archive.fd = -1;
-    archive.error = ENOENT;
-    return archive;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    closeFile(fd);
+    return ENOENT;
   }
+  archive.fd = fd;
   archive.size = static_cast<std::uint64_t>(status.st_size);
-  return archive;
+  return 0;
 }
 
 void closeFile(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-Output createOutput() {
-  Output output;
+int createOutput(Output& output) {
+  output = Output{};
   if (!refuseUnnamed) {
     output.fd =
         retryOnInterrupt([] { return ::open(".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666); });
+    if (output.fd >= 0) return 0;
     // Refused by a file system without unnamed files: a named one instead.
-    if (output.fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
-      return output;
-    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
-  output.slot = makeFreshName([&](const char* name) {
-    output.fd = retryOnInterrupt([&] {
-      return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-    });
-    return output.fd < 0 ? -1 : 0;
-  });
-  return output;
+  return makeFreshName(
+      [&](const char* name) {
+        output.fd = retryOnInterrupt([&] {
+          return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                        0666);
+        });
+        return output.fd < 0 ? errno : 0;
+      },
+      output.slot);
 }
 
 int nameOutput(Output& output, const std::string& target) {
   // rename replaces whatever has the target name, a symbolic link included, and never writes
   // through it.
   if (output.slot >= 0) {
-    if (::rename(nameIn(output.slot), target.c_str()) != 0) return errno;
+    if (const int error = renameInPlace(nameIn(output.slot), target); error != 0) return error;
     nameSlots[static_cast<std::size_t>(output.slot)].used = false;
     output.slot = -1;
     return 0;
   }
-  if (linkOpenFile(output.fd, target.c_str()) == 0) return 0;
-  if (errno != EEXIST) return errno;
+  const int error = linkOpenFile(output.fd, target.c_str());
+  if (error != EEXIST) return error;
   // The name is taken: linked under a fresh name first, then renamed over it in one step.
-  const int fresh = makeFreshName([&](const char* name) { return linkOpenFile(output.fd, name); });
-  if (fresh < 0) return errno;
-  if (::rename(nameIn(fresh), target.c_str()) != 0) {
-    const int error = errno;
+  int fresh = -1;
+  if (const int linkError =
+          makeFreshName([&](const char* name) { return linkOpenFile(output.fd, name); }, fresh);
+      linkError != 0) {
+    return linkError;
+  }
+  if (const int renameError = renameInPlace(nameIn(fresh), target); renameError != 0) {
     releaseName(fresh);
-    return error;
+    return renameError;
   }
   nameSlots[static_cast<std::size_t>(fresh)].used = false;
   return 0;
@@ -373,15 +396,17 @@ void removeOutputsNow() {
   }
 }
 
-int markForRemovalNow(const std::string& name) {
-  if (name.size() >= kNameBytes) return -1;
+int markForRemovalNow(const std::string& name, int& mark) {
+  mark = -1;
+  if (name.size() >= kNameBytes) return ENAMETOOLONG;
   for (std::size_t slot = 0; slot < kNameSlots; ++slot) {
     if (nameSlots[slot].used) continue;
     std::memcpy(nameSlots[slot].name, name.c_str(), name.size() + 1);
     nameSlots[slot].used = true;
-    return static_cast<int>(slot);
+    mark = static_cast<int>(slot);
+    return 0;
   }
-  return -1;
+  return EMFILE;
 }
 
 void unmarkForRemovalNow(int mark) {

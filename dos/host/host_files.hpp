@@ -1,13 +1,14 @@
 #pragma once
-// Every file-system call of the DOS layer, each retried on EINTR: the entries of the current
-// directory and their status, renaming and removing, whole-file reads and writes, the change
-// notification, and the archiver's archives and output files, which have no name until their
-// contents are known to be whole. Each returns 0 or an error number unless it says otherwise.
+// Every file-system call of the DOS layer, each made through the system-call module, so that a
+// signal never fails one: the entries of the current directory and their status, renaming and
+// removing, whole-file reads and writes, the change notification, and the archiver's archives
+// and output files, which have no name until their contents are known to be whole. Each call
+// that can fail returns 0 or an error number, as that module's calls do; what it finds comes
+// back through its reference arguments.
 
 #include <sys/types.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,17 +40,17 @@ struct NamedEntry {
   EntryType type = EntryType::file;
 };
 
-// Opens the current directory for reading its entries, with its status: the descriptor, or -1
-// with the error in `error` (ENOENT for a directory that was removed).
-int openCurrentDirectory(EntryStatus& status, int& error);
+// Opens the current directory for reading its entries, with its status (ENOENT for a directory
+// that was removed).
+int openCurrentDirectory(int& dirFd, EntryStatus& status);
 // Every entry of the opened directory but "." and ".."; closes the descriptor.
 int readEntries(int dirFd, std::vector<NamedEntry>& entries);
 
-// The names in the folder at `path` (the parent, "..", say); empty when it cannot be read.
-std::vector<std::string> namesIn(const char* path);
-std::string currentDirectoryPath();
-std::optional<std::uint64_t> freeBytesHere();
-std::int64_t realTimeNs();
+// The names in the folder at `path` (the parent, "..", say), appended.
+int namesIn(const char* path, std::vector<std::string>& names);
+int currentDirectoryPath(std::string& path);
+int freeBytesHere(std::uint64_t& freeBytes);
+std::int64_t realTimeNs();  // cannot fail
 
 // ---- Changes ----
 
@@ -65,24 +66,24 @@ int replaceFile(const std::string& name, std::string_view content);
 // ---- The change notification of the current directory ----
 
 // A new watch for entries made, removed and renamed: its descriptor (non-blocking) and the
-// watch's id, or -1.
-int startWatch(int& watchId);
-// Bytes read into `buffer`, 0 when nothing is queued, or -1 with errno set.
-long readWatch(int fd, void* buffer, std::size_t size);
+// watch's id.
+int startWatch(int& fd, int& watchId);
+// The bytes read into `buffer` in `got`: 0 when nothing is queued.
+int readWatch(int fd, void* buffer, std::size_t size, std::size_t& got);
 
 // The running program's own file, as the system names it.
-std::string runningProgramPath();
+int runningProgramPath(std::string& path);
 bool isExecutable(const std::string& path);
 
 struct OpenedArchive {
-  int fd = -1;  // -1: see error
+  int fd = -1;
   std::uint64_t size = 0;
-  int error = 0;  // ENOENT also for anything that is not a regular file
 };
 
 // Opens a file of the current directory for reading without ever blocking (a FIFO of that name
-// is refused, not waited on) and without taking it as a terminal.
-OpenedArchive openArchive(const std::string& name);
+// is refused, not waited on) and without taking it as a terminal. ENOENT also for anything that
+// is not a regular file.
+int openArchive(const std::string& name, OpenedArchive& archive);
 void closeFile(int fd);
 
 // ---- The archiver's files ----
@@ -94,8 +95,7 @@ struct Output {
   int slot = -1;  // the named fallback's entry in the removal list; -1 when unnamed
 };
 
-// The output, or fd -1 with errno set.
-Output createOutput();
+int createOutput(Output& output);
 
 // Gives the output the name `target` in the current directory, replacing a file or symbolic
 // link of that name (never writing through a link); the descriptor stays open. Returns 0 or an
@@ -109,14 +109,10 @@ void discardOutput(Output& output);
 // handler.
 void removeOutputsNow();
 
-// Marks a hidden file of the current directory that must not outlast an abrupt end; the mark, or
-// -1 when none is free (the name is then only removed on the ordinary ways out).
-int markForRemovalNow(const std::string& name);
+// Marks a hidden file of the current directory that must not outlast an abrupt end. Without a
+// mark (`mark` stays -1: no mark is free, or the name is too long) the name is only removed on
+// the ordinary ways out.
+int markForRemovalNow(const std::string& name, int& mark);
 void unmarkForRemovalNow(int mark);
-
-// For tests: behaves as on a file system without unnamed files.
-void refuseUnnamedFilesForTesting(bool refuse);
-// For tests: behaves as a system that refuses a link made from a descriptor alone.
-void refuseDescriptorLinksForTesting(bool refuse);
 
 }  // namespace dos::host

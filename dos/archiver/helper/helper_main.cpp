@@ -9,7 +9,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/archiver/helper/helper_calls.hpp"
 #include "dos/archiver/helper/member_decoder.hpp"
 #include "dos/archiver/helper/sandbox.hpp"
 #include "dos/archiver/helper_protocol.hpp"
@@ -48,10 +48,8 @@ Received receive() {
   message.msg_iovlen = 1;
   message.msg_control = control;
   message.msg_controllen = sizeof control;
-  ssize_t got;
-  do {
-    got = ::recvmsg(protocol::kSocketFd, &message, 0);
-  } while (got < 0 && errno == EINTR);
+  const ssize_t got =
+      helper::retryOnInterrupt([&] { return ::recvmsg(protocol::kSocketFd, &message, 0); });
   if (got <= 0) {
     received.ended = true;
     return received;
@@ -74,10 +72,8 @@ std::string pendingEvents;
 bool sendPending() {
   const std::string bytes = std::move(pendingEvents);
   pendingEvents.clear();
-  ssize_t sent;
-  do {
-    sent = ::send(protocol::kSocketFd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  } while (sent < 0 && errno == EINTR);
+  const ssize_t sent = helper::retryOnInterrupt(
+      [&] { return ::send(protocol::kSocketFd, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
   return sent == static_cast<ssize_t>(bytes.size());
 }
 

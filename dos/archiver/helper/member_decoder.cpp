@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
-#include "dos/command/dos_names.hpp"
+#include "dos/archiver/helper/helper_calls.hpp"
+#include "dos/dos_names.hpp"
 
 namespace dos::archiver::helper {
 namespace {
@@ -50,9 +50,9 @@ class ArchiveBytes {
     auto* bytes = static_cast<char*>(data);
     std::size_t done = 0;
     while (done < size) {
-      const ssize_t got =
-          ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
+      const ssize_t got = retryOnInterrupt([&] {
+        return ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+      });
       if (got <= 0) break;
       done += static_cast<std::size_t>(got);
     }
@@ -126,7 +126,7 @@ bool headerEndsAt(const ArchiveBytes& bytes, const LHAFileHeader& header, std::u
 bool isRootFile(const LHAFileHeader& header) {
   return std::strcmp(header.compress_method, LHA_COMPRESS_TYPE_DIR) != 0 &&
          header.filename != nullptr && header.symlink_target == nullptr && header.path == nullptr &&
-         command::isPlainFileName(header.filename);
+         isPlainFileName(header.filename);
 }
 
 // The reader stopped: at the end marker (a zero byte), at the end of the file, or at damage.
@@ -135,17 +135,6 @@ bool endsCleanly(const ArchiveBytes& bytes, std::int64_t nextHeader) {
   if (static_cast<std::uint64_t>(nextHeader) == bytes.size()) return true;
   char marker = 1;
   return bytes.readAt(&marker, 1, static_cast<std::uint64_t>(nextHeader)) == 1 && marker == 0;
-}
-
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
 }
 
 enum class Decoded { kOk, kCrcError, kUnknownMethod, kWriteError, kDamaged };
@@ -214,7 +203,7 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
     if (!isRootFile(*header)) continue;
 
     for (std::size_t i = 0; i < job.askedNames.size(); ++i) {
-      if (!pending[i] || !command::equalsIgnoringCase(job.askedNames[i], header->filename)) {
+      if (!pending[i] || !equalsIgnoringCase(job.askedNames[i], header->filename)) {
         continue;
       }
       pending[i] = false;

@@ -16,16 +16,17 @@
 #include <string>
 #include <thread>
 
-#include "dos/archiver/helper_client.hpp"
-#include "dos/archiver/lha_extract.hpp"
+#include "dos/archive_extraction.hpp"
+#include "dos/archiver/helper_client_testing.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/host/host_files_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using dos::archiver::extractMembers;
+using dos::extractMembers;
 using test_support::readFile;
 using test_support::writeFile;
 
@@ -45,12 +46,12 @@ class HelperTest : public test_support::ScratchDirectoryTest {
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
     dos::archiver::useHelperProgramForTesting(TOVAKE_TESTING_HELPER);
-    dos::archiver::setTimeLimitForTesting(500ms, 0ms);
+    dos::archiver::setTimeLimitForTesting(500, 0);
     fs::copy_file(fs::path(LZH_FIXTURES_DIR) / "lh5-l2.lzh", "GOOD.LZH");
   }
   void TearDown() override {
     dos::archiver::useHelperProgramForTesting("");
-    dos::archiver::setTimeLimitForTesting(10s, 1s);
+    dos::archiver::setTimeLimitForTesting(10'000, 1'000);
     ScratchDirectoryTest::TearDown();
   }
 
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(StandIns, HelperFailure,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
-  dos::archiver::setTimeLimitForTesting(60s, 0ms);
+  dos::archiver::setTimeLimitForTesting(60'000, 0);
   ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
   fs::remove("FILE_ID.DIZ");
   const int pid = dos::archiver::helperPidForTesting();
@@ -238,10 +239,10 @@ TEST_F(NamedOutputs, FailedArchiveLeavesNoHiddenFile) {
 }
 
 TEST_F(NamedOutputs, EndingAbruptlyRemovesTheHiddenFiles) {
-  dos::host::Output output = dos::host::createOutput();
-  ASSERT_GE(output.fd, 0);
+  dos::host::Output output;
+  ASSERT_EQ(dos::host::createOutput(output), 0);
   EXPECT_EQ(entriesOf(".").size(), 2u);  // GOOD.LZH and the hidden output
-  dos::archiver::endArchiverNow();
+  dos::endArchiverNow();
   EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
   dos::host::discardOutput(output);
 }

@@ -2,8 +2,6 @@
 // whose README lists them). Each test runs in a fresh directory holding only the archives it
 // copies in, so "nothing left behind" is the directory listing before and after.
 
-#include "dos/archiver/lha_extract.hpp"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,14 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "dos/archiver/helper_client.hpp"
+#include "dos/archive_extraction.hpp"
+#include "dos/archiver/helper_client_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using dos::archiver::extractMembers;
-using dos::archiver::MemberRequest;
+using dos::extractMembers;
+using dos::MemberRequest;
 using test_support::readFile;
 using test_support::writeFile;
 

@@ -14,6 +14,7 @@
 
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/current_directory.hpp"
+#include "dos/command/current_directory_testing.hpp"
 #include "dos/command/directory_watch.hpp"
 #include "tests/support/scratch_directory.hpp"
 
@@ -25,7 +26,6 @@ using namespace test_support;
 using command::DirectoryEntry;
 using command::DirectoryView;
 using command::EntryKind;
-using command::upperAscii;
 
 std::map<std::string, std::string> shortNamesOf(const DirectoryView& view) {
   std::map<std::string, std::string> shortNames;
@@ -41,7 +41,7 @@ void expectNamesMeanOneEntry(const DirectoryView& view, const std::string& step)
   const std::map<std::string, std::string> shortNames = shortNamesOf(view);
   std::map<std::string, std::string> ownerOfUpperName;  // upper host or short name -> host name
   for (const auto& [hostName, shortName] : shortNames) {
-    EXPECT_TRUE(command::isValidShortName(shortName)) << step << ": " << shortName;
+    EXPECT_TRUE(isValidShortName(shortName)) << step << ": " << shortName;
     const auto [holder, added] = ownerOfUpperName.emplace(upperAscii(shortName), hostName);
     EXPECT_TRUE(added) << step << ": " << shortName << " of " << hostName << " is also "
                        << holder->second << "'s";

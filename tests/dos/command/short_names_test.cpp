@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "dos/command/directory_view.hpp"
-#include "dos/command/dos_names.hpp"
 #include "dos/command/wildcards.hpp"
+#include "dos/dos_names.hpp"
 
 namespace dos::command {
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace dos::command {
+namespace dos {
 
 // Letters, digits and the punctuation a PC allows in a short name.
 bool isShortNameChar(unsigned char c);
@@ -56,4 +56,4 @@ bool holdsPath(std::string_view name);
 // A name that stays in the current directory, by that rule, and names a file there.
 bool isPlainFileName(std::string_view name);
 
-}  // namespace dos::command
+}  // namespace dos

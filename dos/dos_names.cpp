@@ -1,10 +1,10 @@
-#include "dos/command/dos_names.hpp"
+#include "dos/dos_names.hpp"
 
 #include <algorithm>
 #include <map>
 #include <unordered_set>
 
-namespace dos::command {
+namespace dos {
 namespace {
 
 constexpr std::size_t kMaxBaseLength = 8;
@@ -116,4 +116,4 @@ bool isPlainFileName(std::string_view name) {
   return !name.empty() && name.find('\0') == std::string_view::npos && !holdsPath(name);
 }
 
-}  // namespace dos::command
+}  // namespace dos

@@ -1,0 +1,39 @@
+#pragma once
+// What the interpreter's "lha x ARCHIVE MEMBER..." asks of the built-in LZH archiver, and what it
+// hears back. The archiver (dos/archiver/) implements it; the interpreter knows only this.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/host/host_files.hpp"
+
+namespace dos {
+
+struct MemberRequest {
+  std::string asked;  // member name as typed; matched without regard to case at the archive root
+  std::string targetName;  // file name to write in the current directory
+};
+
+// A member given its target name, with the status of the file written as it was once named
+// (none in the unlikely case it could not be had).
+struct WrittenMember {
+  std::string targetName;
+  std::optional<host::EntryStatus> status;
+};
+
+// Extracts the requested members of the archive (a file name in the current directory). The
+// helper process decodes each member into an output file that has no name yet; only a member
+// whose length and CRC hold is given its target name. Returns the text the archiver printed,
+// each line ended by "\r\n": one line per member extracted and one clear line for a missing
+// archive, a damaged archive, a member too large or a missing member. The members given their
+// target names are added to `written`, when given.
+std::string extractMembers(const std::string& archiveFileName,
+                           const std::vector<MemberRequest>& members,
+                           std::vector<WrittenMember>* written = nullptr);
+
+// Ends the helper process and removes every output file that has a name of its own but is not
+// yet in place; safe in a signal handler, for a program that ends abruptly.
+void endArchiverNow();
+
+}  // namespace dos
