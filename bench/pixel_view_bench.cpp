@@ -126,7 +126,7 @@ void typing(CellSizePx cell, const std::string& keyplay) {
   pc::Machine machine;
   PresentingHost host(machine, cell);
   pc::Attachment attachment(machine, host);
-  player::setProgramPathForTesting(keyplay);
+  const player::ProgramFileChoice played(keyplay);
   bool prompted = false;
   host.onWait = [&] {
     prompted = true;
@@ -136,7 +136,6 @@ void typing(CellSizePx cell, const std::string& keyplay) {
     player::runPlayer();
   } catch (const pc::ProgramExit&) {
   }
-  player::setProgramPathForTesting("");
   if (!prompted) throw std::runtime_error("the player did not reach its end prompt");
   // The first update is the whole screen.
   const double first = host.bytes.values.front();

@@ -17,7 +17,8 @@ constexpr ErrorNumber kInvalidHandle = 6;
 
 constexpr const char* kOwnProgramPath = "/proc/self/exe";
 
-std::string testProgramPath;
+// Empty while the player plays its own program file.
+std::string chosenProgramPath;
 
 // The one open program file; closed by closeFile, a new open, or the program end.
 struct ProgramFile {
@@ -58,11 +59,16 @@ ErrorNumber openErrorNumber(int systemError) {
 }  // namespace
 
 std::string programPath() {
-  return testProgramPath.empty() ? kOwnProgramPath : testProgramPath;
+  return chosenProgramPath.empty() ? kOwnProgramPath : chosenProgramPath;
 }
 
-void setProgramPathForTesting(std::string path) {
-  testProgramPath = std::move(path);
+ProgramFileChoice::ProgramFileChoice(const std::filesystem::path& path)
+    : previousPath_(chosenProgramPath) {
+  chosenProgramPath = std::filesystem::absolute(path).string();
+}
+
+ProgramFileChoice::~ProgramFileChoice() {
+  chosenProgramPath = previousPath_;
 }
 
 ErrorNumber openProgramFile(const std::string& path) {
