@@ -70,7 +70,8 @@ void fullFrame(CellSizePx cell) {
   for (int run = 0; run < 200; ++run) {
     const std::int64_t startNs = sys::monotonicNs();
     bytes = pc::terminal::encodeSixel(
-                pc::terminal::scaledPicture(picture, 80 * cell.width, 25 * cell.height))
+                pc::terminal::scaledPicture(picture, pc::TextScreen::kColumns * cell.width,
+                                            pc::TextScreen::kRows * cell.height))
                 .size();
     times.add(msSince(startNs));
   }
@@ -82,7 +83,7 @@ void animation(CellSizePx cell) {
   pc::Machine machine;
   pc::HeadlessHost host(machine);
   pc::Attachment attachment(machine, host);
-  pc::terminal::PixelWriter writer(cell, 80, 25);
+  pc::terminal::PixelWriter writer(cell, pc::TextScreen::kColumns, pc::TextScreen::kRows);
   renamer::drawTitleFrame();
   writer.update(pc::screenPicture(machine));
   Figures bytes, times;
@@ -104,7 +105,9 @@ void animation(CellSizePx cell) {
 class PresentingHost : public pc::HeadlessHost {
  public:
   PresentingHost(pc::Machine& machine, CellSizePx cell)
-      : HeadlessHost(machine), machine_(machine), writer_(cell, 80, 25) {}
+      : HeadlessHost(machine),
+        machine_(machine),
+        writer_(cell, pc::TextScreen::kColumns, pc::TextScreen::kRows) {}
   void delayMs(unsigned milliseconds) override {
     const std::int64_t startNs = sys::monotonicNs();
     const std::size_t sent =
