@@ -7,7 +7,7 @@
 // Cell sizes 8x14 (the graphic screen 1:1), 8x16 (the text screen 1:1) and 10x20.
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <numeric>
@@ -23,16 +23,16 @@
 #include "player/main_sequence.hpp"
 #include "player/platform/program_file.hpp"
 #include "renamer/stages.hpp"
+#include "system/system_call.hpp"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using pc::terminal::CellSizePx;
 
 constexpr CellSizePx kCellSizes[] = {{8, 14}, {8, 16}, {10, 20}};
 
-double msSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double msSince(std::int64_t startNs) {
+  return static_cast<double>(sys::monotonicNs() - startNs) / static_cast<double>(sys::kNsPerMs);
 }
 
 struct Figures {
@@ -68,11 +68,12 @@ void fullFrame(CellSizePx cell) {
   Figures times;
   std::size_t bytes = 0;
   for (int run = 0; run < 200; ++run) {
-    const Clock::time_point start = Clock::now();
+    const std::int64_t startNs = sys::monotonicNs();
     bytes = pc::terminal::encodeSixel(
-                pc::terminal::scaledPicture(picture, 80 * cell.width, 25 * cell.height))
+                pc::terminal::scaledPicture(picture, pc::TextScreen::kColumns * cell.width,
+                                            pc::TextScreen::kRows * cell.height))
                 .size();
-    times.add(msSince(start));
+    times.add(msSince(startNs));
   }
   std::printf("  full frame (title frame): %.3f ms median, %.3f ms max, %zu bytes\n",
               times.median(), times.max(), bytes);
@@ -82,14 +83,14 @@ void animation(CellSizePx cell) {
   pc::Machine machine;
   pc::HeadlessHost host(machine);
   pc::Attachment attachment(machine, host);
-  pc::terminal::PixelWriter writer(cell, 80, 25);
+  pc::terminal::PixelWriter writer(cell, pc::TextScreen::kColumns, pc::TextScreen::kRows);
   renamer::drawTitleFrame();
   writer.update(pc::screenPicture(machine));
   Figures bytes, times;
   host.onFrame = [&] {
-    const Clock::time_point start = Clock::now();
+    const std::int64_t startNs = sys::monotonicNs();
     const std::size_t sent = writer.update(pc::screenPicture(machine)).size();
-    times.add(msSince(start));
+    times.add(msSince(startNs));
     bytes.add(static_cast<double>(sent));
   };
   renamer::playOpeningAnimation();
@@ -104,13 +105,15 @@ void animation(CellSizePx cell) {
 class PresentingHost : public pc::HeadlessHost {
  public:
   PresentingHost(pc::Machine& machine, CellSizePx cell)
-      : HeadlessHost(machine), machine_(machine), writer_(cell, 80, 25) {}
+      : HeadlessHost(machine),
+        machine_(machine),
+        writer_(cell, pc::TextScreen::kColumns, pc::TextScreen::kRows) {}
   void delayMs(unsigned milliseconds) override {
-    const Clock::time_point start = Clock::now();
+    const std::int64_t startNs = sys::monotonicNs();
     const std::size_t sent =
         writer_.update(pc::screenPicture(machine_, pc::blinkPhaseAt(nowMs()))).size();
     if (sent > 0) {
-      times.add(msSince(start));
+      times.add(msSince(startNs));
       bytes.add(static_cast<double>(sent));
     }
     HeadlessHost::delayMs(milliseconds);
@@ -126,7 +129,7 @@ void typing(CellSizePx cell, const std::string& keyplay) {
   pc::Machine machine;
   PresentingHost host(machine, cell);
   pc::Attachment attachment(machine, host);
-  player::setProgramPathForTesting(keyplay);
+  const player::ProgramFileChoice played(keyplay);
   bool prompted = false;
   host.onWait = [&] {
     prompted = true;
@@ -136,7 +139,6 @@ void typing(CellSizePx cell, const std::string& keyplay) {
     player::runPlayer();
   } catch (const pc::ProgramExit&) {
   }
-  player::setProgramPathForTesting("");
   if (!prompted) throw std::runtime_error("the player did not reach its end prompt");
   // The first update is the whole screen.
   const double first = host.bytes.values.front();

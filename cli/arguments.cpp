@@ -1,17 +1,14 @@
 #include "cli/arguments.hpp"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include "system/system_call.hpp"
 
 namespace cli {
 namespace {
 
 // Long enough to recognise an argument, short enough that the error fits a 79-column line.
 constexpr std::size_t kShownCharacters = 20;
-
-bool writeAll(std::FILE* stream, std::string_view text) {
-  return std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
-         std::fflush(stream) == 0;
-}
 
 }  // namespace
 
@@ -39,7 +36,9 @@ std::string quoted(std::string_view argument) {
 
 int usageError(const Program& program, std::string_view problem) {
   const std::string name(program.name);
-  writeAll(stderr, name + ": " + std::string(problem) + " (try '" + name + " --help')\n");
+  // Nothing is left to tell when even standard error cannot be written.
+  sys::writeAll(STDERR_FILENO,
+                name + ": " + std::string(problem) + " (try '" + name + " --help')\n");
   return kUsageStatus;
 }
 
@@ -55,7 +54,7 @@ std::optional<int> answerHelpOrVersion(const Program& program, std::span<char* c
     return std::nullopt;
   }
   // Help that cannot be written (a closed or full standard output) is a failure, not success.
-  return writeAll(stdout, text) ? 0 : 1;
+  return sys::writeAll(STDOUT_FILENO, text) == 0 ? 0 : 1;
 }
 
 std::optional<int> answerArguments(const Program& program, std::span<char* const> arguments) {

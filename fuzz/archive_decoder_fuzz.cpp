@@ -14,6 +14,7 @@
 #include "dos/archiver/helper/member_decoder.hpp"
 #include "dos/archiver/helper_protocol.hpp"
 #include "fuzz/fuzz_support.hpp"
+#include "system/system_call.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::uint64_t sizeOf(int fd) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int archiveFd = memoryFile("archive");
-  if (size > 0 && ::write(archiveFd, data, size) != static_cast<ssize_t>(size)) fuzz::fail("write");
+  if (sys::writeAll(archiveFd, fuzz::textOf(data, size)) != 0) fuzz::fail("write");
   dos::archiver::helper::DecodeJob job{archiveFd, size, {"FILE_ID.DIZ", "readme.txt"}, {}};
   for (std::size_t index = 0; index < job.askedNames.size(); ++index) {
     job.outputFds.push_back(memoryFile("member"));

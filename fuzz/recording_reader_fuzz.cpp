@@ -22,7 +22,7 @@ const std::string kProgramPart(1001, '\x90');
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto programFile = fuzz::scratchDirectory() / "keyplay";
   fuzz::writeFile(programFile, kProgramPart + std::string(fuzz::textOf(data, size)));
-  player::setProgramPathForTesting(programFile.string());
+  const player::ProgramFileChoice played(programFile);
 
   pc::Machine machine;
   pc::HeadlessHost host(machine);

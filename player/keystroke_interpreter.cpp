@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "pc/scan_codes.hpp"
+#include "pc/text_screen.hpp"
 #include "player/display_control.hpp"
 #include "player/platform/console.hpp"
 #include "player/platform/speaker_and_delay.hpp"
@@ -12,8 +13,8 @@
 namespace player {
 namespace {
 
-constexpr int kLastColumn = 80;
-constexpr int kLastRow = 25;
+constexpr int kLastColumn = pc::TextScreen::kColumns;
+constexpr int kLastRow = pc::TextScreen::kRows;
 
 constexpr std::uint16_t kClickFrequencyHz = 30;
 constexpr std::uint16_t kClickMs = 1;

@@ -19,7 +19,7 @@ constexpr std::uint8_t kBlack = 0;
 constexpr std::uint8_t kBlue = 1;
 constexpr std::uint8_t kWhite = 15;
 constexpr std::uint8_t kLightGreyOnBlack = 7;
-constexpr int kPromptRow = 25;
+constexpr int kPromptRow = pc::TextScreen::kRows;
 
 constexpr std::string_view kEndPrompt = "                               Press any key...";
 constexpr std::string_view kClosingLine = "QUENMARK 555-010-0199!";
@@ -30,11 +30,22 @@ void startUp() {
   installStoredFont();
 }
 
-// The speed keys "1" (slowest) to "9" step by 12 ms; "0" removes the wait.
+// The speed keys: "1" (the slowest) to "9" (the fastest) set the pace, "0" removes the wait.
+constexpr std::uint8_t kSlowestPaceKey = '1';
+constexpr std::uint8_t kFastestPaceKey = '9';
+constexpr std::uint8_t kNoWaitKey = '0';
+constexpr std::uint16_t kPaceStepMs = 12;
+
+// The pace of a digit key: one step for "9", one more for each digit below it.
+constexpr std::uint16_t stepDelayOfPaceKey(std::uint8_t key) {
+  return static_cast<std::uint16_t>((kFastestPaceKey - key + 1) * kPaceStepMs);
+}
+static_assert(stepDelayOfPaceKey(kSlowestPaceKey) == kSlowestStepDelayMs);
+
 void applySpeedKey(std::uint8_t key) {
-  if (key >= '1' && key <= '9') {
-    stepDelay = static_cast<std::uint16_t>((58 - key) * 12);
-  } else if (key == '0') {
+  if (key >= kSlowestPaceKey && key <= kFastestPaceKey) {
+    stepDelay = stepDelayOfPaceKey(key);
+  } else if (key == kNoWaitKey) {
     stepDelay = 0;
   }
 }

@@ -4,13 +4,12 @@
 #include <cstdio>
 
 #include "pc/pc.hpp"
+#include "player/attribute_parts.hpp"
 #include "player/platform/console.hpp"
 #include "player/player_state.hpp"
 
 namespace player {
 namespace {
-
-constexpr std::uint32_t kTrailerBytes = 4;
 
 [[noreturn]] void fileFailureStop(ErrorNumber error, FileOperationSite site) {
   std::array<char, 48> message{};
@@ -43,16 +42,16 @@ void openRecording() {
 }
 
 std::uint8_t readRecord() {
-  std::array<std::uint8_t, 2> record{};
+  std::array<std::uint8_t, kRecordBytes> record{};
   checkFileOperation(readExact(record.data(), record.size()), kRecordReadSite);
   takeRecordColours(record[1]);
   return record[0];
 }
 
 void takeRecordColours(std::uint8_t attribute) {
-  recordForeground = attribute & 0x0F;
-  recordBackground = (attribute >> 4) & 0x07;
-  recordBlink = attribute & 0x80;
+  recordForeground = foregroundOf(attribute);
+  recordBackground = backgroundOf(attribute);
+  recordBlink = blinkOf(attribute);
 }
 
 }  // namespace player

@@ -1,19 +1,12 @@
 #pragma once
-// The recording appended to the player's own program file: two-byte records (character code,
-// attribute byte), then a 4-byte trailer holding the recording's length L in bytes, least
-// significant byte first. The recording starts at F - 4 - L, F being the file's size.
+// Reading the recording at the end of the program file (its format: player/record_format.hpp).
 
 #include <cstdint>
 
 #include "player/platform/program_file.hpp"
+#include "player/record_format.hpp"
 
 namespace player {
-
-// Character codes with a meaning of their own; every other code is a typed character.
-inline constexpr std::uint8_t kEndRecord = 27;
-inline constexpr std::uint8_t kExtendedPair = 0;  // the next record's code is a scan code
-inline constexpr std::uint8_t kBackspace = 8;
-inline constexpr std::uint8_t kLineEnd = 13;
 
 // Where a program-file operation failed, shown as SSSS:OOOO in the failure message: the
 // segment names the operation, the offset the place in the player that asked for it.

@@ -5,8 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+# TOVAKE_JOBS caps the parallel build jobs, as in every script (default: all cores).
+jobs=${TOVAKE_JOBS:-$(nproc)}
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$jobs"
 
 demo=demo
 rm -rf "$demo"

@@ -20,8 +20,10 @@ if [[ ! -f fuzz/${target}_fuzz.cpp ]]; then
   exit 2
 fi
 
+# TOVAKE_JOBS caps the parallel build jobs, as in every script (default: all cores).
+jobs=${TOVAKE_JOBS:-$(nproc)}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target "${target}_fuzz" -j "${FUZZ_BUILD_JOBS:-4}"
+cmake --build --preset fuzz --target "${target}_fuzz" -j "$jobs"
 
 campaign=build/fuzz/campaigns/$target
 mkdir -p "$campaign/corpus"

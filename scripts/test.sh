@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-# TOVAKE_JOBS caps the parallel jobs on a shared machine.
+# TOVAKE_JOBS caps the parallel build and test jobs, as in every script (default: all cores).
 jobs=${TOVAKE_JOBS:-$(nproc)}
 
 echo "== format check"

@@ -22,6 +22,11 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+int closeDescriptor(int fd) {
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
 std::int64_t monotonicNs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);

@@ -31,6 +31,11 @@ auto retryOnInterrupt(Call call) {
 // the error number of the write that failed (errno holds it too).
 int writeAll(int fd, std::string_view bytes);
 
+// Closes the descriptor. Returns 0, or the error number of a close that failed. EINTR is no
+// failure: the descriptor is released all the same, and a second close could close one that
+// another thread has just been given.
+int closeDescriptor(int fd);
+
 // The monotonic clock in nanoseconds.
 std::int64_t monotonicNs();
 

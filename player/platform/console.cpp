@@ -1,6 +1,7 @@
 #include "player/platform/console.hpp"
 
 #include "pc/pc.hpp"
+#include "player/attribute_parts.hpp"
 
 namespace player {
 namespace {
@@ -31,16 +32,16 @@ void lineFeed() {
 void outputCharacter(std::uint8_t code) {
   pc::TextScreen& text = screen();
   switch (code) {
-    case 7:
+    case '\a':
       pc::host().bell();
       return;
-    case 8:
+    case '\b':
       if (text.cursorColumn() > 1) text.setCursor(text.cursorColumn() - 1, text.cursorRow());
       break;
-    case 10:
+    case '\n':
       lineFeed();
       break;
-    case 13:
+    case '\r':
       text.setCursor(1, text.cursorRow());
       break;
     default:
@@ -122,14 +123,13 @@ void deleteRow() {
 
 void setForeground(std::uint8_t colour) {
   std::uint8_t& attribute = screen().currentAttribute;
-  const bool blink = (colour & 0xF0) != 0;
-  attribute =
-      static_cast<std::uint8_t>((attribute & 0x70) | (colour & 0x0F) | (blink ? pc::kBlinkBit : 0));
+  const bool blink = (colour & ~kForegroundBits) != 0;
+  attribute = pc::makeAttribute(colour, backgroundOf(attribute), blink);
 }
 
 void setBackground(std::uint8_t colour) {
   std::uint8_t& attribute = screen().currentAttribute;
-  attribute = static_cast<std::uint8_t>((attribute & 0x8F) | ((colour & 7) << 4));
+  attribute = pc::makeAttribute(foregroundOf(attribute), colour, blinkOf(attribute) != 0);
 }
 
 void setAttribute(std::uint8_t attribute) {

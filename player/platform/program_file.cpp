@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "system/system_call.hpp"
+
 namespace player {
 namespace {
 
@@ -17,7 +19,8 @@ constexpr ErrorNumber kInvalidHandle = 6;
 
 constexpr const char* kOwnProgramPath = "/proc/self/exe";
 
-std::string testProgramPath;
+// Empty while the player plays its own program file.
+std::string chosenProgramPath;
 
 // The one open program file; closed by closeFile, a new open, or the program end.
 struct ProgramFile {
@@ -28,15 +31,6 @@ struct ProgramFile {
     descriptor = -1;
   }
 } programFile;
-
-// Runs a system call again while a signal interrupts it.
-template <typename Call>
-auto retryingInterrupts(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (result >= 0 || errno != EINTR) return result;
-  }
-}
 
 ErrorNumber openErrorNumber(int systemError) {
   switch (systemError) {
@@ -58,17 +52,22 @@ ErrorNumber openErrorNumber(int systemError) {
 }  // namespace
 
 std::string programPath() {
-  return testProgramPath.empty() ? kOwnProgramPath : testProgramPath;
+  return chosenProgramPath.empty() ? kOwnProgramPath : chosenProgramPath;
 }
 
-void setProgramPathForTesting(std::string path) {
-  testProgramPath = std::move(path);
+ProgramFileChoice::ProgramFileChoice(const std::filesystem::path& path)
+    : previousPath_(chosenProgramPath) {
+  chosenProgramPath = std::filesystem::absolute(path).string();
+}
+
+ProgramFileChoice::~ProgramFileChoice() {
+  chosenProgramPath = previousPath_;
 }
 
 ErrorNumber openProgramFile(const std::string& path) {
   programFile.release();
   const int descriptor =
-      retryingInterrupts([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+      sys::retryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
   if (descriptor < 0) return openErrorNumber(errno);
   struct stat status {};
   if (::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -83,7 +82,7 @@ ErrorNumber openProgramFile(const std::string& path) {
 ErrorNumber fileSize(std::uint32_t& sizeBytes) {
   if (programFile.descriptor < 0) return kInvalidHandle;
   struct stat status {};
-  if (retryingInterrupts([&] { return ::fstat(programFile.descriptor, &status); }) != 0) {
+  if (sys::retryOnInterrupt([&] { return ::fstat(programFile.descriptor, &status); }) != 0) {
     return errno;
   }
   sizeBytes = static_cast<std::uint32_t>(status.st_size);
@@ -92,7 +91,7 @@ ErrorNumber fileSize(std::uint32_t& sizeBytes) {
 
 ErrorNumber seekTo(std::uint32_t offset) {
   if (programFile.descriptor < 0) return kInvalidHandle;
-  if (retryingInterrupts([&] {
+  if (sys::retryOnInterrupt([&] {
         return ::lseek(programFile.descriptor, static_cast<off_t>(offset), SEEK_SET);
       }) < 0) {
     return errno;
@@ -104,7 +103,7 @@ ErrorNumber readExact(std::uint8_t* destination, std::size_t count) {
   if (programFile.descriptor < 0) return kInvalidHandle;
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = retryingInterrupts(
+    const ssize_t got = sys::retryOnInterrupt(
         [&] { return ::read(programFile.descriptor, destination + done, count - done); });
     if (got < 0) return errno;
     if (got == 0) return kShortRead;
@@ -117,9 +116,7 @@ ErrorNumber closeFile() {
   if (programFile.descriptor < 0) return kInvalidHandle;
   const int descriptor = programFile.descriptor;
   programFile.descriptor = -1;
-  // The descriptor is gone after close even when it reports EINTR, so that is no failure.
-  if (::close(descriptor) != 0 && errno != EINTR) return errno;
-  return kNoError;
+  return sys::closeDescriptor(descriptor);
 }
 
 void closeFilesAtExit() {

@@ -31,13 +31,16 @@ void endCommandsNow() {
 
 namespace {
 
+// The summary's reason for an archive the archiver printed nothing about.
+constexpr std::string_view kNoReasonPrinted = "no description";
+
 // A host name may hold any byte; on the user's terminal only printable ASCII is sure to be seen
 // as itself and not as a control.
 std::string printable(std::string_view text) {
   std::string shown(text);
   for (char& c : shown) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte > 0x7e) c = '?';
+    if (byte < ' ' || byte > '~') c = '?';
   }
   return shown;
 }
@@ -57,7 +60,7 @@ std::string archiveSummary() {
     for (const std::string& reason : outcome.reasons) {
       reasons += (reasons.empty() ? "" : "; ") + reason;
     }
-    if (reasons.empty()) reasons = "no description";
+    if (reasons.empty()) reasons = kNoReasonPrinted;
     summary += printable(outcome.archiveName + ": " + reasons) + "\n";
   }
   if (summary.empty()) return summary;

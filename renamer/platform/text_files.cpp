@@ -13,6 +13,7 @@
 #include "dos/command/command_interpreter.hpp"
 #include "renamer/platform/error_report.hpp"
 #include "renamer/platform/text.hpp"
+#include "system/system_call.hpp"
 
 namespace renamer {
 namespace {
@@ -49,7 +50,8 @@ FileNumber open(std::string_view name, bool reading) {
   const std::string path = hostName.value_or(std::string(name));
   // Never through a symbolic link: the work files belong to this directory.
   const int flags = reading ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
-  const int descriptor = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
+  const int descriptor = sys::retryOnInterrupt(
+      [&] { return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644); });
   if (descriptor < 0) {
     if (errno == ENOENT) reportError(kFileNotFound);
     reportError(errno == ENOSPC || errno == EDQUOT ? kDiskFull : kPathFileAccessError);

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""The installed tree and the Debian package: files, modes, stripped and hardened programs, the
-player's appended recording, the unpacked player running under a pseudo-terminal, and lintian.
+"""The installed tree and the Debian package: files, modes, stripped programs (hardened too when
+the build turned hardening on), the player's appended recording, the unpacked player running
+under a pseudo-terminal, and lintian.
 
-Usage: package_test.py BUILD_DIR SOURCE_DIR
+Usage: package_test.py BUILD_DIR SOURCE_DIR hardened|not-hardened
 """
 
 import os
@@ -14,7 +15,10 @@ import sys
 import tempfile
 import unittest
 
+if len(sys.argv) != 4 or sys.argv[3] not in ("hardened", "not-hardened"):
+    sys.exit(__doc__)
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
+HARDENED = sys.argv[3] == "hardened"
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 from ptyrun import PtyRun  # noqa: E402
 
@@ -69,14 +73,21 @@ class Package(unittest.TestCase):
         self.assertEqual(installed[-recording:], built[-recording:])
         self.assertLess(len(installed), len(built), "the installed player was not stripped")
 
-    def test_installed_programs_are_stripped_and_hardened(self):
-        for name in [f"bin/{name}" for name in PROGRAMS] + [HELPER]:
-            path = os.path.join(self.prefix, name)
+    def installed_programs(self):
+        return [(name, os.path.join(self.prefix, name))
+                for name in [f"bin/{name}" for name in PROGRAMS] + [HELPER]]
+
+    def test_installed_programs_are_stripped(self):
+        for name, path in self.installed_programs():
             sections = re.findall(r"\]\s+(\.\S+)", run("readelf", "-S", "-W", path))
             self.assertIn(".text", sections, name)
             leftovers = [s for s in sections
                          if s.startswith((".debug", ".zdebug", ".symtab", ".comment"))]
             self.assertEqual(leftovers, [], name)
+
+    @unittest.skipUnless(HARDENED, "the build has hardening off (TOVAKE_HARDENING)")
+    def test_installed_programs_are_hardened(self):
+        for name, path in self.installed_programs():
             self.assertRegex(run("readelf", "-d", path), r"\(FLAGS\)\s+BIND_NOW", name)
             # The helper calls no library function that has a fortified form.
             if name != HELPER:

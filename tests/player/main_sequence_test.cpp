@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -273,13 +274,14 @@ class ProgramFileOpenTest : public PlayerTest,
 
 TEST_P(ProgramFileOpenTest, OpenRefusedEndsWithTheSystemsNumber) {
   const std::string name = GetParam().name;
+  std::optional<player::ProgramFileChoice> played;
   if (name == "Missing") {
-    player::setProgramPathForTesting((directory / "gone").string());
+    played.emplace(directory / "gone");
   } else if (name == "PathThroughAFile") {
     writeProgramFile(Records{{kEnd}});
-    player::setProgramPathForTesting((programFile / "keyplay").string());
+    played.emplace(programFile / "keyplay");
   } else if (name == "Directory") {
-    player::setProgramPathForTesting(directory.string());
+    played.emplace(directory);
   }
 
   const int status = runPlayer();

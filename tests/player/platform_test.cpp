@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "pc/pc.hpp"
 #include "player/platform/console.hpp"
 #include "player/platform/keyboard.hpp"
+#include "player/platform/program_file.hpp"
 #include "player/platform/speaker_and_delay.hpp"
 #include "player/platform/video.hpp"
 #include "tests/player/player_fixture.hpp"
@@ -250,6 +252,20 @@ TEST_F(PlatformTest, DelayOfZeroReturnsAtOnce) {
   EXPECT_EQ(host.nowMs(), 0u);
   player::delayMs(65535);
   EXPECT_EQ(host.nowMs(), 65535u);
+}
+
+TEST(ProgramFileChoiceTest, NamesItsFileWhileItLivesThenTheOneBeforeIsBack) {
+  const std::string own = "/proc/self/exe";
+  EXPECT_EQ(player::programPath(), own);
+  {
+    const player::ProgramFileChoice outer("/tmp/outer");
+    {
+      const player::ProgramFileChoice inner("inner");
+      EXPECT_EQ(player::programPath(), (std::filesystem::current_path() / "inner").string());
+    }
+    EXPECT_EQ(player::programPath(), "/tmp/outer");
+  }
+  EXPECT_EQ(player::programPath(), own);
 }
 
 TEST_F(PlatformTest, CursorLinesAreKeptAsGiven) {

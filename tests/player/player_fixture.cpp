@@ -65,12 +65,11 @@ PlayerTest::PlayerTest() {
   if (::mkdtemp(pattern.data()) == nullptr) std::abort();
   directory = pattern;
   programFile = directory / "keyplay";
-  player::setProgramPathForTesting(programFile.string());
+  playedFile.emplace(programFile);
 }
 
 PlayerTest::~PlayerTest() {
   player::closeFilesAtExit();
-  player::setProgramPathForTesting("");
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);
 }

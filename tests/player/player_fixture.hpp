@@ -16,6 +16,7 @@
 #include "pc/host/headless/headless_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "player/platform/program_file.hpp"
 
 namespace player_test {
 
@@ -71,6 +72,7 @@ class PlayerTest : public ::testing::Test {
 
   std::filesystem::path directory;
   std::filesystem::path programFile;
+  std::optional<player::ProgramFileChoice> playedFile;
   pc::Machine machine;
   WatchingHost host{machine};
   pc::Attachment attachment{machine, host};

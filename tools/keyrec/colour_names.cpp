@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pc/text_screen.hpp"
 #include "tools/keyrec/text_case.hpp"
 
 namespace keyrec {
@@ -15,7 +16,6 @@ constexpr std::array<std::string_view, 16> kColourNames{
 constexpr std::uint8_t kForegroundMask = 0x0F;
 constexpr int kBackgroundShift = 4;
 constexpr std::uint8_t kBackgroundMask = 0x07;
-constexpr std::uint8_t kBlinkBit = 0x80;
 
 // Hyphens are allowed inside names ("light-grey"), and "gray" for "grey".
 std::string canonicalName(std::string_view name) {
@@ -43,19 +43,29 @@ std::string_view nameOfColour(int colour) {
 }
 
 std::uint8_t composeAttribute(int foreground, int background, bool blink) {
-  return static_cast<std::uint8_t>((foreground & kForegroundMask) |
-                                   ((background & kBackgroundMask) << kBackgroundShift) |
-                                   (blink ? kBlinkBit : 0));
+  return pc::makeAttribute(foreground, background, blink);
+}
+
+int foregroundOf(std::uint8_t attribute) {
+  return attribute & kForegroundMask;
+}
+
+int backgroundOf(std::uint8_t attribute) {
+  return (attribute >> kBackgroundShift) & kBackgroundMask;
+}
+
+bool blinks(std::uint8_t attribute) {
+  return (attribute & pc::kBlinkBit) != 0;
 }
 
 std::string describeAttribute(std::uint8_t attribute) {
-  std::string text(nameOfColour(attribute & kForegroundMask));
-  const int background = (attribute >> kBackgroundShift) & kBackgroundMask;
+  std::string text(nameOfColour(foregroundOf(attribute)));
+  const int background = backgroundOf(attribute);
   if (background != 0) {
     text += " on ";
     text += nameOfColour(background);
   }
-  if (attribute & kBlinkBit) text += " blink";
+  if (blinks(attribute)) text += " blink";
   return text;
 }
 

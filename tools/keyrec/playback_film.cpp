@@ -20,8 +20,7 @@ std::vector<pc::CastEvent> filmPlayback(const std::filesystem::path& program) {
   pc::Machine machine;
   pc::CastHost host(machine);
   pc::Attachment attached(machine, host);
-  const std::string ownPath = player::programPath();
-  player::setProgramPathForTesting(std::filesystem::absolute(program).string());
+  const player::ProgramFileChoice played(program);
   int status = 0;
   try {
     player::runPlayer();
@@ -31,7 +30,6 @@ std::vector<pc::CastEvent> filmPlayback(const std::filesystem::path& program) {
     status = exit.status;
   }
   player::closeFilesAtExit();
-  player::setProgramPathForTesting(ownPath);
   if (status != -1) {
     throw RecordingError(program.string() + ": the player stops with error " +
                          std::to_string(status) +

@@ -6,9 +6,11 @@
 #include <span>
 #include <vector>
 
+#include "player/record_format.hpp"
+
 namespace keyrec {
 
-inline constexpr std::size_t kTrailerBytes = 4;
+inline constexpr std::size_t kTrailerBytes = player::kTrailerBytes;
 // The player takes its file's size as a 32-bit number.
 inline constexpr std::uint64_t kMaxProgramFileBytes = 0xFFFF'FFFF;
 

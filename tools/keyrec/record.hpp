@@ -1,23 +1,25 @@
 #pragma once
 // A recording is a sequence of two-byte records: a character code and a text attribute byte.
 // The player treats four codes as controls; every other code is a character typed in the colours
-// of its attribute byte.
+// of its attribute byte. The format is the player's (player/record_format.hpp).
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "player/record_format.hpp"
+
 namespace keyrec {
 
-inline constexpr std::uint8_t kExtendedKeyCode = 0;  // the next record's code is a scan code
-inline constexpr std::uint8_t kBackspaceCode = 8;
-inline constexpr std::uint8_t kLineEndCode = 13;
-inline constexpr std::uint8_t kEndCode = 27;
+inline constexpr std::uint8_t kExtendedKeyCode = player::kExtendedPair;
+inline constexpr std::uint8_t kBackspaceCode = player::kBackspace;
+inline constexpr std::uint8_t kLineEndCode = player::kLineEnd;
+inline constexpr std::uint8_t kEndCode = player::kEndRecord;
 
 // The colours a source starts with until it names others: light grey on black.
 inline constexpr std::uint8_t kDefaultAttribute = 7;
 
-inline constexpr std::size_t kRecordBytes = 2;
+using player::kRecordBytes;
 
 struct Record {
   std::uint8_t code = 0;

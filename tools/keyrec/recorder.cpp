@@ -63,7 +63,7 @@ KeyMeaning meaningOfCharacter(std::uint8_t code) {
       return {};
     default:
       // Other control characters are no text; 127 is a glyph of the screen's own.
-      return {code < 32 ? Action::none : Action::record};
+      return {code < ' ' ? Action::none : Action::record};
   }
 }
 
@@ -192,13 +192,14 @@ class Recorder {
   }
 
   void stepForeground(int step) {
-    const int foreground = ((attribute_ & 0x0F) + step) % kForegrounds;
-    setAttribute(static_cast<std::uint8_t>((attribute_ & ~0x0F) | foreground));
+    setAttribute(composeAttribute((foregroundOf(attribute_) + step) % kForegrounds,
+                                  backgroundOf(attribute_), blinks(attribute_)));
   }
 
   void stepBackground(int step) {
-    const int background = (((attribute_ >> 4) & 0x07) + step) % kBackgrounds;
-    setAttribute(static_cast<std::uint8_t>((attribute_ & ~0x70) | (background << 4)));
+    setAttribute(composeAttribute(foregroundOf(attribute_),
+                                  (backgroundOf(attribute_) + step) % kBackgrounds,
+                                  blinks(attribute_)));
   }
 
   void setAttribute(std::uint8_t attribute) {
@@ -235,7 +236,7 @@ class Recorder {
     if (!statusRow_) overlay.emplace(question);
     std::uint8_t answer = player::readKey();
     if (answer == kExtendedKeyCode) player::readKey();
-    if (answer >= 'A' && answer <= 'Z') answer = static_cast<std::uint8_t>(answer + 32);
+    if (answer >= 'A' && answer <= 'Z') answer = static_cast<std::uint8_t>(answer - 'A' + 'a');
     if (statusRow_) updateStatus();
     return answer;
   }

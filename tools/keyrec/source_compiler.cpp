@@ -43,7 +43,7 @@ class SourceCompiler {
  private:
   void compileLine(const std::vector<SourceToken>& tokens) {
     if (tokens.empty()) return;
-    if (tokens[0].kind != SourceToken::Kind::kWord) fail("a line must start with a directive");
+    if (tokens[0].kind != SourceToken::Kind::word) fail("a line must start with a directive");
     const std::string& directive = tokens[0].value;
     const std::vector<SourceToken> arguments(tokens.begin() + 1, tokens.end());
     if (directive == "attr") {
@@ -102,7 +102,7 @@ class SourceCompiler {
   }
 
   void typeText(const std::vector<SourceToken>& arguments) {
-    if (arguments.size() != 1 || arguments[0].kind != SourceToken::Kind::kText) {
+    if (arguments.size() != 1 || arguments[0].kind != SourceToken::Kind::text) {
       fail("text needs exactly one quoted text, as in: text \"Hello\"");
     }
     for (char c : arguments[0].value) {
@@ -163,8 +163,7 @@ class SourceCompiler {
   }
 
   const std::string& word(const SourceToken& token, const std::string& where) {
-    if (token.kind != SourceToken::Kind::kWord)
-      fail(where + ": a quoted text is not expected here");
+    if (token.kind != SourceToken::Kind::word) fail(where + ": a quoted text is not expected here");
     return token.value;
   }
 

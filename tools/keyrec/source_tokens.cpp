@@ -53,7 +53,7 @@ class LineTokenizer {
            line_[pos_] != kComment) {
       ++pos_;
     }
-    return {SourceToken::Kind::kWord, std::string(line_.substr(start, pos_ - start))};
+    return {SourceToken::Kind::word, std::string(line_.substr(start, pos_ - start))};
   }
 
   SourceToken quotedText() {
@@ -72,7 +72,7 @@ class LineTokenizer {
              "; write characters outside printable ASCII as \\xNN");
       }
     }
-    return {SourceToken::Kind::kText, bytes};
+    return {SourceToken::Kind::text, bytes};
   }
 
   char escapedByte() {

@@ -11,8 +11,8 @@ namespace keyrec {
 inline constexpr unsigned kMaxRepeatCount = 999;
 
 struct SourceToken {
-  enum class Kind { kWord, kText };
-  Kind kind = Kind::kWord;
+  enum class Kind { word, text };
+  Kind kind = Kind::word;
   // A word as written; a text with its escapes already resolved to bytes.
   std::string value;
 };

@@ -7,7 +7,7 @@
 namespace keyrec {
 
 constexpr char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {

@@ -92,7 +92,7 @@ void takePlayerPicture(const fs::path& outputDirectory, const fs::path& player) 
   pc::Machine machine;
   pc::HeadlessHost host(machine);
   pc::Attachment attachment(machine, host);
-  player::setProgramPathForTesting(player.string());
+  const player::ProgramFileChoice played(player);
 
   bool prompted = false;
   host.onWait = [&] {
@@ -104,7 +104,6 @@ void takePlayerPicture(const fs::path& outputDirectory, const fs::path& player) 
   try {
     player::runPlayer();
   } catch (const pc::ProgramExit& exit) {
-    player::setProgramPathForTesting("");
     if (exit.status != 0 || !prompted) {
       throw std::runtime_error("the player did not reach its end prompt");
     }
