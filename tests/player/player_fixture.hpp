@@ -16,6 +16,7 @@
 #include "pc/host/headless/headless_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace player_test {
 
@@ -69,8 +70,9 @@ class PlayerTest : public ::testing::Test {
 
   static const std::vector<std::uint8_t>& programPart();
 
-  std::filesystem::path directory;
-  std::filesystem::path programFile;
+  test_support::ScratchDirectory scratch;
+  const std::filesystem::path directory = scratch.path();
+  const std::filesystem::path programFile = directory / "keyplay";
   pc::Machine machine;
   WatchingHost host{machine};
   pc::Attachment attachment{machine, host};

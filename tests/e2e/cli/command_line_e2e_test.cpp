@@ -13,13 +13,12 @@
 
 #include "tests/e2e/support/pty_session.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-const fs::path kFixtures = TOVAKE_LZH_FIXTURES;
 
 enum class Stream { output, error };
 
@@ -61,8 +60,8 @@ class CommandLine : public test_support::ScratchDirectoryTest,
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    fs::copy_file(kFixtures / "lh5-l1.lzh", work_ / "GAMES.lha");
-    fs::copy_file(kFixtures / "lh6-l2.lzh", work_ / "TOOLS.LZH");
+    fs::copy_file(test_support::lzhFixture("lh5-l1.lzh"), work_ / "GAMES.lha");
+    fs::copy_file(test_support::lzhFixture("lh6-l2.lzh"), work_ / "TOOLS.LZH");
     test_support::writeFile(work_ / "TOOLS.diz", "old description\r\n");
   }
 

@@ -3,17 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/support/pty_session.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
@@ -38,26 +38,16 @@ std::string pad(const std::string& text) {
 
 class PlayerE2eTest : public ::testing::Test {
  protected:
-  PlayerE2eTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "keyplay-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-  }
-  ~PlayerE2eTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
-  }
-
   // A copy of the built player with these records and a trailer holding their length.
   std::filesystem::path playerWith(const std::vector<std::uint8_t>& records) {
-    std::ifstream in(KEYPLAY_BARE_PATH, std::ios::binary);
-    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes = test_support::readBytes(KEYPLAY_BARE_PATH);
     bytes.insert(bytes.end(), records.begin(), records.end());
     const auto length = static_cast<std::uint32_t>(records.size());
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(length >> shift));
+    for (int shift = 0; shift < 32; shift += 8) {
+      bytes.push_back(static_cast<std::uint8_t>(length >> shift));
+    }
     const std::filesystem::path path = directory_ / "keyplay";
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    test_support::writeFile(path, bytes);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;
   }
@@ -70,7 +60,8 @@ class PlayerE2eTest : public ::testing::Test {
     return launch;
   }
 
-  std::filesystem::path directory_;
+  test_support::ScratchDirectory scratch_;
+  const std::filesystem::path directory_ = scratch_.path();
 };
 
 TEST_F(PlayerE2eTest, ShowsTheRecordingThenThePromptThenTheClosingLine) {
@@ -132,20 +123,12 @@ TEST_F(PlayerE2eTest, WithoutATerminalItSaysSoAndEndsWithStatus1) {
   EXPECT_FALSE(session.standardError().empty());
 }
 
-#ifdef KEYPLAY_PATH
-std::vector<std::string> linesOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST_F(PlayerE2eTest, ShippedKeyplayTypesTheUserNotes) {
   e2e::PtySession session(launchOf(KEYPLAY_PATH));
   session.sendKeys("0");
   ASSERT_TRUE(session.waitForText(25, 32, "Press any key...", 60s))
       << session.screen().screenText();
-  const std::vector<std::string> page = linesOf(SHIPPED_FINAL_PAGE_PATH);
+  const std::vector<std::string> page = test_support::readLines(test_support::shippedFinalPage());
   ASSERT_EQ(page.size(), 24u);
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(session.rowText(row), pad(page[row - 1])) << row;
 
@@ -153,6 +136,5 @@ TEST_F(PlayerE2eTest, ShippedKeyplayTypesTheUserNotes) {
   EXPECT_EQ(session.waitForExit(), 0);
   EXPECT_EQ(session.rowText(1), pad(kClosingLine));
 }
-#endif
 
 }  // namespace

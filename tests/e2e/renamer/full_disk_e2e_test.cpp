@@ -3,17 +3,16 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "tests/renamer_e2e/tovake_session.hpp"
+#include "tests/e2e/renamer/tovake_session.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -27,9 +26,6 @@ class FullDisk : public ::testing::Test {
   // A small file system of its own in a mount namespace of this test process, so nothing is
   // left mounted whatever happens to the test.
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tovake-full-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     if (::unshare(CLONE_NEWNS) != 0 ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", directory_.c_str(), "tmpfs", 0, "size=64k") != 0) {
@@ -39,8 +35,6 @@ class FullDisk : public ::testing::Test {
   }
   void TearDown() override {
     if (mounted_) ::umount2(directory_.c_str(), MNT_DETACH);
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
   }
 
   std::uint64_t freeBytes() const {
@@ -49,20 +43,21 @@ class FullDisk : public ::testing::Test {
     return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize;
   }
 
-  fs::path directory_;
+  test_support::ScratchDirectory scratch_;
+  const fs::path directory_ = scratch_.path();
   bool mounted_ = false;
 };
 
 TEST_F(FullDisk, WhileTheNameListIsWrittenIsReportedAndEndsWithStatus1) {
   for (int index = 0; index < kArchives; ++index) {
-    std::ofstream(directory_ / ("ARC" + std::to_string(index) + ".LZH"));
+    test_support::writeFile(directory_ / ("ARC" + std::to_string(index) + ".LZH"), "");
   }
   // Fill the disk up to one free page: room for the listing, none for the name list.
   struct statvfs space {};
   ASSERT_EQ(::statvfs(directory_.c_str(), &space), 0);
   const std::uint64_t page = space.f_frsize;
-  std::ofstream(directory_ / "FILLER.BIN", std::ios::binary)
-      << std::string(static_cast<std::size_t>(freeBytes() - page), 'x');
+  test_support::writeFile(directory_ / "FILLER.BIN",
+                          std::string(static_cast<std::size_t>(freeBytes() - page), 'x'));
   ASSERT_EQ(freeBytes(), page);
 
   e2e::PtySession session(e2e::tovakeIn(directory_));

@@ -3,29 +3,26 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/types.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/renamer_e2e/tovake_session.hpp"
+#include "tests/e2e/renamer/tovake_session.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::lzhFixture;
+using test_support::readFile;
 
 constexpr int kArchives = 30;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The process ids of the program's children, as the system lists them.
 std::vector<pid_t> childrenOf(pid_t pid) {
@@ -45,11 +42,8 @@ bool isArchiverHelper(pid_t pid) {
 
 // Still running: there and not a zombie waiting for whoever inherited it to reap it.
 bool isRunning(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  if (!std::getline(stat, line)) return false;
-  const std::size_t afterName = line.rfind(')');
-  return afterName != std::string::npos && line.substr(afterName + 2, 1) != "Z";
+  const char state = e2e::processState(pid);
+  return state != '?' && state != 'Z';
 }
 
 struct SignalCase {
@@ -60,19 +54,12 @@ struct SignalCase {
 class InterruptedExtraction : public ::testing::TestWithParam<SignalCase> {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tovake-signal-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
     for (int index = 0; index < kArchives; ++index) {
-      fs::copy_file(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh",
-                    directory_ / ("BIG" + std::to_string(index) + ".LZH"));
+      fs::copy_file(lzhFixture("big.lzh"), directory_ / ("BIG" + std::to_string(index) + ".LZH"));
     }
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
-  fs::path directory_;
+  test_support::ScratchDirectory scratch_;
+  const fs::path directory_ = scratch_.path();
 };
 
 TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
@@ -100,16 +87,14 @@ TEST_P(InterruptedExtraction, LeavesNoHiddenOrPartialFileAndNoProcess) {
   ::kill(helper, SIGCONT);
   EXPECT_TRUE(session.waitFor([&] { return !isRunning(helper); }, 5s))
       << "the helper is still there";
-  const std::string whole = readFile(fs::path(TOVAKE_LZH_FIXTURES) / "big.lzh");
-  std::ostringstream description;
-  for (int line = 1; line <= 8192; ++line)
-    description << "big: description line " << line << "\r\n";
+  const std::string whole = readFile(lzhFixture("big.lzh"));
+  const std::string description = test_support::lzhDescription("big", 8192);
   for (const auto& entry : fs::directory_iterator(directory_)) {
     const std::string name = entry.path().filename().string();
     EXPECT_NE(name.front(), '.') << name;
     EXPECT_NE(name, "core");
     if (entry.path().extension() == ".DIZ") {
-      EXPECT_EQ(readFile(entry.path()), description.str()) << name << " is not whole";
+      EXPECT_EQ(readFile(entry.path()), description) << name << " is not whole";
     } else if (entry.path().extension() == ".LZH") {
       EXPECT_EQ(readFile(entry.path()), whole) << name;
     }

@@ -2,19 +2,16 @@
 // preparation, the confirmation page, then either the stop or the processing.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pc/colours.hpp"
+#include "tests/e2e/renamer/tovake_session.hpp"
 #include "tests/e2e/support/virtual_terminal.hpp"
-#include "tests/renamer_e2e/tovake_session.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
@@ -22,22 +19,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Names = std::vector<std::string>;
 
-const fs::path kFixtures = TOVAKE_LZH_FIXTURES;
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in.good()) << "cannot read " << path;
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The FILE_ID.DIZ member of a fixture archive, as the script that made the fixtures wrote it.
-std::string fixtureDescription(const std::string& fixture) {
-  std::ostringstream text;
-  for (int line = 1; line <= 8; ++line) {
-    text << fixture << ": description line " << line << "\r\n";
-  }
-  return text.str();
-}
+using test_support::lzhDescription;
+using test_support::lzhFixture;
+using test_support::readFile;
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -49,35 +33,21 @@ class RenamerE2e : public ::testing::Test {
   // An .lha archive, a lower-case name, one without a description, one damaged; an old
   // description of an archive and one of none.
   RenamerE2e() {
-    std::string pattern = (fs::temp_directory_path() / "tovake-e2e-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    fs::copy_file(kFixtures / "lh5-l1.lzh", directory_ / "GAMES.lha");
-    fs::copy_file(kFixtures / "lh6-l2.lzh", directory_ / "tools.lzh");
-    fs::copy_file(kFixtures / "nodiz.lzh", directory_ / "NODESC.LZH");
-    fs::copy_file(kFixtures / "baddata.lzh", directory_ / "BROKEN.LZH");
-    std::ofstream(directory_ / "GAMES.diz") << "old description\r\n";
-    std::ofstream(directory_ / "ORPHAN.DIZ") << "of no archive\r\n";
-  }
-  ~RenamerE2e() override {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
+    fs::copy_file(lzhFixture("lh5-l1.lzh"), directory_ / "GAMES.lha");
+    fs::copy_file(lzhFixture("lh6-l2.lzh"), directory_ / "tools.lzh");
+    fs::copy_file(lzhFixture("nodiz.lzh"), directory_ / "NODESC.LZH");
+    fs::copy_file(lzhFixture("baddata.lzh"), directory_ / "BROKEN.LZH");
+    test_support::writeFile(directory_ / "GAMES.diz", "old description\r\n");
+    test_support::writeFile(directory_ / "ORPHAN.DIZ", "of no archive\r\n");
   }
 
-  Names directoryNames() const {
-    Names names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  Names directoryNames() const { return test_support::entryNames(directory_); }
 
   void expectArchivesUntouched() const {
-    EXPECT_EQ(readFile(directory_ / "GAMES.lzh"), readFile(kFixtures / "lh5-l1.lzh"));
-    EXPECT_EQ(readFile(directory_ / "tools.lzh"), readFile(kFixtures / "lh6-l2.lzh"));
-    EXPECT_EQ(readFile(directory_ / "NODESC.LZH"), readFile(kFixtures / "nodiz.lzh"));
-    EXPECT_EQ(readFile(directory_ / "BROKEN.LZH"), readFile(kFixtures / "baddata.lzh"));
+    EXPECT_EQ(readFile(directory_ / "GAMES.lzh"), readFile(lzhFixture("lh5-l1.lzh")));
+    EXPECT_EQ(readFile(directory_ / "tools.lzh"), readFile(lzhFixture("lh6-l2.lzh")));
+    EXPECT_EQ(readFile(directory_ / "NODESC.LZH"), readFile(lzhFixture("nodiz.lzh")));
+    EXPECT_EQ(readFile(directory_ / "BROKEN.LZH"), readFile(lzhFixture("baddata.lzh")));
   }
 
   // From the title screen to the confirmation page's question, checking each screen on the way.
@@ -113,7 +83,8 @@ class RenamerE2e : public ::testing::Test {
   // tovake in the archives' directory, on an 80x25 truecolor terminal.
   e2e::Launch launch() const { return e2e::tovakeIn(directory_); }
 
-  fs::path directory_;
+  test_support::ScratchDirectory scratch_;
+  const fs::path directory_ = scratch_.path();
 };
 
 TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
@@ -147,7 +118,7 @@ TEST_F(RenamerE2e, CtrlCOnTheTitleEndsWith130AndChangesNothing) {
   ASSERT_EQ(session.waitForExit(), 130) << session.standardError();
 
   EXPECT_EQ(directoryNames(), before);
-  EXPECT_EQ(readFile(directory_ / "GAMES.lha"), readFile(kFixtures / "lh5-l1.lzh"));
+  EXPECT_EQ(readFile(directory_ / "GAMES.lha"), readFile(lzhFixture("lh5-l1.lzh")));
   EXPECT_EQ(readFile(directory_ / "GAMES.diz"), "old description\r\n");
   EXPECT_EQ(session.output().find("Loading directory"), std::string::npos);
   EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
@@ -168,8 +139,8 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
 
   EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.DIZ", "GAMES.lzh", "NODESC.LZH",
                                      "tools.DIZ", "tools.lzh"}));
-  EXPECT_EQ(readFile(directory_ / "GAMES.DIZ"), fixtureDescription("lh5-l1"));
-  EXPECT_EQ(readFile(directory_ / "tools.DIZ"), fixtureDescription("lh6-l2"));
+  EXPECT_EQ(readFile(directory_ / "GAMES.DIZ"), lzhDescription("lh5-l1"));
+  EXPECT_EQ(readFile(directory_ / "tools.DIZ"), lzhDescription("lh6-l2"));
   expectArchivesUntouched();
 
   const std::string banner = trimmed(session.rowText(23));

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "pc/host/terminal/picture_scaling.hpp"
-#include "tests/terminal_host/sixel_canvas.hpp"
+#include "tests/pc/host/sixel_canvas.hpp"
 
 namespace pc::terminal {
 namespace {

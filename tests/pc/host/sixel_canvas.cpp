@@ -1,4 +1,4 @@
-#include "tests/terminal_host/sixel_canvas.hpp"
+#include "tests/pc/host/sixel_canvas.hpp"
 
 #include <gtest/gtest.h>
 #include <sixel/sixel.h>

@@ -9,7 +9,7 @@
 #include "pc/colours.hpp"
 #include "pc/host/terminal/picture_scaling.hpp"
 #include "pc/host/terminal/sixel_encoder.hpp"
-#include "tests/terminal_host/sixel_canvas.hpp"
+#include "tests/pc/host/sixel_canvas.hpp"
 
 namespace pc::terminal {
 namespace {

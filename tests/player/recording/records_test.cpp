@@ -1,20 +1,18 @@
-// The recording shipped with the player, as compiled by the build: its make-up and the page it
-// leaves on the screen.
+// The recording shipped with the player, as compiled by the build: how it is made up, record by
+// record.
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/recording_tool/playback_grid.hpp"
-#include "tests/recording_tool/test_files.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/test_data.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/record.hpp"
 
-namespace recording_tool_test {
 namespace {
 
 using keyrec::Record;
@@ -27,7 +25,7 @@ constexpr std::uint8_t kMagentaOnLightGrey = 117;
 
 const std::vector<Record>& shippedRecords() {
   static const std::vector<Record> records =
-      keyrec::recordsFromBytes(readBytes(SHIPPED_RECORDS_PATH));
+      keyrec::recordsFromBytes(test_support::readBytes(test_support::shippedRecords()));
   return records;
 }
 
@@ -160,46 +158,4 @@ TEST(ShippedRecording, LightGreyOnlyIndentsTheAnnouncement) {
   }
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The page the viewer reads at the end: rows 1-24 as committed, row 25 left free for the
-// player's prompt bar, and nothing wrapped, scrolled away unplanned or typed into thin air.
-TEST(ShippedRecording, LeavesTheCommittedFinalPage) {
-  const PlaybackGrid grid = simulatePlayback(shippedRecords());
-
-  EXPECT_TRUE(grid.ended);
-  EXPECT_EQ(grid.wraps, 0);
-  EXPECT_EQ(grid.idleBackspaces, 0);
-  EXPECT_EQ(grid.idleLefts, 0);
-  EXPECT_EQ(grid.scrolls, 13);
-  EXPECT_EQ(grid.column, 1);
-  EXPECT_EQ(grid.row, kRows);
-  EXPECT_EQ(grid.rowText(kRows), "");
-
-  const std::vector<std::string> expected = linesOf(readText(SHIPPED_FINAL_PAGE_PATH));
-  ASSERT_EQ(expected.size(), 24u);
-  for (int row = 1; row < kRows; ++row) {
-    EXPECT_EQ(grid.rowText(row), expected[row - 1]) << "row " << row;
-  }
-}
-
-TEST(ShippedRecording, FinalPageIsLightCyanAboveTheYellowAddress) {
-  const PlaybackGrid grid = simulatePlayback(shippedRecords());
-  constexpr int kFirstAddressRow = 22;
-  for (int row = 1; row < kRows; ++row) {
-    const std::uint8_t expected = row < kFirstAddressRow ? kLightCyan : kYellow;
-    for (const Cell& cell : grid.cells[row - 1]) {
-      if (cell.character != ' ') {
-        EXPECT_EQ(cell.attribute, expected) << "row " << row << " '" << cell.character << "'";
-      }
-    }
-  }
-}
-
 }  // namespace
-}  // namespace recording_tool_test

@@ -10,7 +10,7 @@
 #include "renamer/platform/text_files.hpp"
 #include "renamer/stages.hpp"
 #include "renamer/work_files.hpp"
-#include "tests/renamer_graphics/renamer_screen.hpp"
+#include "tests/renamer/graphics/renamer_screen.hpp"
 
 namespace renamer::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "renamer/platform/screen.hpp"
 #include "renamer/stages.hpp"
-#include "tests/renamer_graphics/renamer_screen.hpp"
+#include "tests/renamer/graphics/renamer_screen.hpp"
 
 namespace renamer::testing {
 namespace {

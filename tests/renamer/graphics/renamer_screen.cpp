@@ -1,10 +1,6 @@
-#include "tests/renamer_graphics/renamer_screen.hpp"
+#include "tests/renamer/graphics/renamer_screen.hpp"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <sstream>
-#include <system_error>
 
 #include "renamer/platform/text_files.hpp"
 #include "renamer/work_files.hpp"
@@ -41,18 +37,9 @@ std::string paintedText(const pc::GraphicScreen& screen, int row, int column, in
   return text;
 }
 
-RenamerScreenTest::RenamerScreenTest() : previousDirectory_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "renamer-graphics.XXXXXX");
-  if (mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category());
-  directory_ = pattern;
-  std::filesystem::current_path(directory_);
-}
-
-RenamerScreenTest::~RenamerScreenTest() {
+void RenamerScreenTest::TearDown() {
   closeAllFiles();
-  std::error_code ignored;
-  std::filesystem::current_path(previousDirectory_, ignored);
-  std::filesystem::remove_all(directory_, ignored);
+  ScratchDirectoryTest::TearDown();
 }
 
 void RenamerScreenTest::writeNameList(const std::vector<std::string>& names) {

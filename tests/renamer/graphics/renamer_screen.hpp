@@ -1,11 +1,10 @@
 #pragma once
-// The renamer on the headless host in a fresh temporary directory, and checks of what its
-// graphic screen shows.
+// The renamer on the headless host in a scratch directory, and checks of what its graphic
+// screen shows.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "pc/host/headless/headless_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace renamer::testing {
 
@@ -40,10 +40,10 @@ std::string regionMismatch(const pc::GraphicScreen& screen, const Region& region
 // never painted, or was drawn over since, reads as '#'.
 std::string paintedText(const pc::GraphicScreen& screen, int row, int column, int length);
 
-class RenamerScreenTest : public ::testing::Test {
+class RenamerScreenTest : public test_support::ScratchDirectoryTest {
  protected:
-  RenamerScreenTest();
-  ~RenamerScreenTest() override;
+  // Closes what the renamer left open, before the scratch directory goes.
+  void TearDown() override;
 
   // Appends the names to the name list file and leaves it open, as the listing reader does.
   void writeNameList(const std::vector<std::string>& names);
@@ -53,8 +53,6 @@ class RenamerScreenTest : public ::testing::Test {
 
  private:
   pc::Attachment attachment_{machine_, host_};
-  std::filesystem::path previousDirectory_;
-  std::filesystem::path directory_;
 };
 
 }  // namespace renamer::testing

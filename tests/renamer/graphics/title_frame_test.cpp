@@ -6,7 +6,7 @@
 #include "pc/colours.hpp"
 #include "renamer/platform/screen.hpp"
 #include "renamer/stages.hpp"
-#include "tests/renamer_graphics/renamer_screen.hpp"
+#include "tests/renamer/graphics/renamer_screen.hpp"
 #include "tools/picture/screen_picture.hpp"
 
 namespace renamer::testing {

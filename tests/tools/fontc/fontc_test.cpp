@@ -1,15 +1,16 @@
 // Runs the built fontc on small sources: a well-formed one and a table of broken ones.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -38,52 +39,30 @@ Lines validSource() {
   return lines;
 }
 
-struct RunResult {
-  int status;
-  std::string output;
-};
-
 class FontcTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // One folder per test and process, so parallel runs from several build folders never meet.
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    dir_ = fs::temp_directory_path() / ("fontc_test_" + std::to_string(getpid()) + "_" + test);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path sourcePath() const { return dir_ / "source.txt"; }
-  fs::path outputPath() const { return dir_ / "out.cpp"; }
+  fs::path sourcePath() const { return scratch_ / "source.txt"; }
+  fs::path outputPath() const { return scratch_ / "out.cpp"; }
 
   void writeSource(const Lines& lines) const {
-    std::ofstream out(sourcePath());
-    for (const auto& line : lines) out << line << "\n";
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    test_support::writeFile(sourcePath(), text);
   }
 
-  RunResult runFontc() const {
-    const std::string command = std::string("'") + FONTC_PATH + "' '" + sourcePath().string() +
-                                "' '" + outputPath().string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    EXPECT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pipe ? pclose(pipe) : -1;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+  test_support::ProgramRun runFontc() const {
+    return test_support::runProgram(FONTC_PATH, {sourcePath().string(), outputPath().string()});
   }
 
-  fs::path dir_;
+  test_support::ScratchDirectory scratch_;
 };
 
 TEST_F(FontcTest, CompilesAWellFormedSource) {
   writeSource(validSource());
-  const RunResult result = runFontc();
-  ASSERT_EQ(result.status, 0) << result.output;
+  const test_support::ProgramRun result = runFontc();
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
 
-  std::ifstream generated(outputPath());
-  const std::string text((std::istreambuf_iterator<char>(generated)), {});
+  const std::string text = test_support::readFile(outputPath());
   EXPECT_NE(text.find("const std::array<std::uint8_t, 4096> kFontTable"), std::string::npos);
   EXPECT_NE(text.find(" 0xC1, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,"
                       " 0x00, 0x00, 0x00, 0x01,  // 0x41\n"),
@@ -96,8 +75,8 @@ TEST_F(FontcTest, AcceptsCommentsAndBlankLinesBetweenGlyphs) {
   lines.insert(lines.begin() + headerLine(0x80) - 1, {"", "; upper half", ""});
   lines.push_back("");
   writeSource(lines);
-  const RunResult result = runFontc();
-  EXPECT_EQ(result.status, 0) << result.output;
+  const test_support::ProgramRun result = runFontc();
+  EXPECT_EQ(result.exitStatus, 0) << result.standardError;
 }
 
 struct BrokenSource {
@@ -150,19 +129,20 @@ TEST_F(FontcTest, RejectsBrokenSourcesWithTheLineAndTheFault) {
     writeSource(lines);
     fs::remove(outputPath());
 
-    const RunResult result = runFontc();
-    EXPECT_EQ(result.status, 1);
+    const test_support::ProgramRun result = runFontc();
+    EXPECT_EQ(result.exitStatus, 1);
     const std::string where = sourcePath().string() + ":" + std::to_string(c.line) + ": error: ";
-    EXPECT_EQ(result.output.rfind(where, 0), 0u) << result.output;
-    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_EQ(result.standardError.rfind(where, 0), 0u) << result.standardError;
+    EXPECT_NE(result.standardError.find(c.message), std::string::npos) << result.standardError;
     EXPECT_FALSE(fs::exists(outputPath()));
   }
 }
 
 TEST_F(FontcTest, RejectsAMissingSourceFile) {
-  const RunResult result = runFontc();
-  EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.output.find("cannot open the font source"), std::string::npos) << result.output;
+  const test_support::ProgramRun result = runFontc();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_NE(result.standardError.find("cannot open the font source"), std::string::npos)
+      << result.standardError;
   EXPECT_FALSE(fs::exists(outputPath()));
 }
 

@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -16,6 +13,8 @@
 #include "pc/cp437.hpp"
 #include "tests/e2e/support/virtual_terminal.hpp"
 #include "tests/player/player_fixture.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
 #include "tools/keyrec/playback_film.hpp"
 
 namespace {
@@ -59,11 +58,6 @@ TEST_F(CastTest, AFilmWithoutAnEndRecordIsRefused) {
   EXPECT_THROW(keyrec::filmPlayback(programFile), std::exception);
 }
 
-std::string readText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(CastTest, TheCastOnATerminalShowsThePlayersFinalScreen) {
   Records records = typed("Colours: ", 0x07) + typed("yellow", 0x0E) + typed(" on blue", 0x1F) +
                     typed(" blinking", 0x8C) + Records{{kLineEnd}} +
@@ -76,11 +70,11 @@ TEST_F(CastTest, TheCastOnATerminalShowsThePlayersFinalScreen) {
   }
   writeRecording(records);
   const std::filesystem::path cast = directory / "notes.cast";
-  const std::string command =
-      std::string(KEYREC_PATH) + " cast '" + programFile.string() + "' '" + cast.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const test_support::ProgramRun run =
+      test_support::runProgram(KEYREC_PATH, {"cast", programFile.string(), cast.string()});
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
 
-  std::istringstream lines(readText(cast));
+  std::istringstream lines(test_support::readFile(cast));
   std::string line;
   ASSERT_TRUE(std::getline(lines, line));
   const nlohmann::json header = nlohmann::json::parse(line);

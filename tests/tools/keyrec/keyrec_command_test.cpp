@@ -7,13 +7,24 @@
 #include <string>
 #include <vector>
 
-#include "tests/recording_tool/test_files.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/scratch_directory.hpp"
 
-namespace recording_tool_test {
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+using test_support::ProgramRun;
+using test_support::readBytes;
+using test_support::readFile;
+using test_support::ScratchDirectory;
+using test_support::writeFile;
+
+// Runs the built keyrec in the directory.
+ProgramRun runKeyrec(const ScratchDirectory& directory, const std::vector<std::string>& arguments) {
+  return test_support::runProgram(KEYREC_PATH, arguments, directory.path());
+}
 
 constexpr std::string_view kSource = "attr lightcyan\ntext \"Hi\"\nenter\nend\n";
 const Bytes kSourceRecords = {'H', 11, 'i', 11, 13, 11, 27, 11};
@@ -25,21 +36,20 @@ Bytes dummyPlayer() {
 }
 
 TEST(KeyrecCommand, CompileWritesTheRawRecords) {
-  TemporaryDirectory dir;
-  writeText(dir / "notes.rec", kSource);
-  const CommandResult result = runKeyrec(dir.path(), {"compile", "notes.rec", "-o", "notes.bin"});
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec", kSource);
+  const ProgramRun result = runKeyrec(dir, {"compile", "notes.rec", "-o", "notes.bin"});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
   EXPECT_EQ(readBytes(dir / "notes.bin"), kSourceRecords);
 }
 
 TEST(KeyrecCommand, AppendWritesPlayerRecordsAndTrailerKeepingTheMode) {
-  TemporaryDirectory dir;
-  writeText(dir / "notes.rec", kSource);
-  writeBytes(dir / "player", dummyPlayer());
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec", kSource);
+  writeFile(dir / "player", dummyPlayer());
   fs::permissions(dir / "player", fs::perms(0751));
 
-  const CommandResult result =
-      runKeyrec(dir.path(), {"append", "player", "notes.rec", "-o", "played"});
+  const ProgramRun result = runKeyrec(dir, {"append", "player", "notes.rec", "-o", "played"});
   ASSERT_EQ(result.exitStatus, 0) << result.standardError;
 
   Bytes expected = dummyPlayer();
@@ -51,26 +61,26 @@ TEST(KeyrecCommand, AppendWritesPlayerRecordsAndTrailerKeepingTheMode) {
 }
 
 TEST(KeyrecCommand, DumpPrintsSourceThatCompilesToTheSameRecords) {
-  TemporaryDirectory dir;
-  writeText(dir / "notes.rec",
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec",
             "attr 117\ntext \"A \\\"B\\\" \\xDB\"\nback 2\nkey Left 3\nkey 200\nenter\nend\n");
-  writeBytes(dir / "player", dummyPlayer());
-  ASSERT_EQ(runKeyrec(dir.path(), {"append", "player", "notes.rec", "-o", "played"}).exitStatus, 0);
-  ASSERT_EQ(runKeyrec(dir.path(), {"compile", "notes.rec", "-o", "original.bin"}).exitStatus, 0);
+  writeFile(dir / "player", dummyPlayer());
+  ASSERT_EQ(runKeyrec(dir, {"append", "player", "notes.rec", "-o", "played"}).exitStatus, 0);
+  ASSERT_EQ(runKeyrec(dir, {"compile", "notes.rec", "-o", "original.bin"}).exitStatus, 0);
 
-  const CommandResult printed = runKeyrec(dir.path(), {"dump", "played"});
+  const ProgramRun printed = runKeyrec(dir, {"dump", "played"});
   ASSERT_EQ(printed.exitStatus, 0) << printed.standardError;
-  writeText(dir / "printed.rec", printed.standardOutput);
-  ASSERT_EQ(runKeyrec(dir.path(), {"compile", "printed.rec", "-o", "printed.bin"}).exitStatus, 0);
+  writeFile(dir / "printed.rec", printed.standardOutput);
+  ASSERT_EQ(runKeyrec(dir, {"compile", "printed.rec", "-o", "printed.bin"}).exitStatus, 0);
   EXPECT_EQ(readBytes(dir / "printed.bin"), readBytes(dir / "original.bin"));
 
-  ASSERT_EQ(runKeyrec(dir.path(), {"dump", "played", "-o", "written.rec"}).exitStatus, 0);
-  EXPECT_EQ(readText(dir / "written.rec"), printed.standardOutput);
+  ASSERT_EQ(runKeyrec(dir, {"dump", "played", "-o", "written.rec"}).exitStatus, 0);
+  EXPECT_EQ(readFile(dir / "written.rec"), printed.standardOutput);
 }
 
 TEST(KeyrecCommand, HelpShowsTheCommands) {
-  TemporaryDirectory dir;
-  const CommandResult result = runKeyrec(dir.path(), {"--help"});
+  ScratchDirectory dir;
+  const ProgramRun result = runKeyrec(dir, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
   for (const char* line : {"keyrec compile SOURCE -o RECORDS",
                            "keyrec append PLAYER SOURCE -o OUTPUT", "keyrec dump PROGRAM"}) {
@@ -97,11 +107,11 @@ class KeyrecBadRuns : public testing::TestWithParam<BadRun> {};
 // Every failure says what is wrong on standard error, exits non-zero and leaves no output file.
 TEST_P(KeyrecBadRuns, ReportAndWriteNothing) {
   const BadRun& run = GetParam();
-  TemporaryDirectory dir;
-  writeText(dir / "bad.rec", run.source);
-  writeBytes(dir / "prog", run.program);
+  ScratchDirectory dir;
+  writeFile(dir / "bad.rec", run.source);
+  writeFile(dir / "prog", run.program);
 
-  const CommandResult result = runKeyrec(dir.path(), run.arguments);
+  const ProgramRun result = runKeyrec(dir, run.arguments);
 
   EXPECT_EQ(result.exitStatus, run.exitStatus);
   EXPECT_NE(result.standardError.find(run.messageFragment), std::string::npos)
@@ -189,4 +199,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace recording_tool_test

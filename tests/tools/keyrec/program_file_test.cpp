@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace recording_tool_test {
+namespace keyrec_test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,4 +41,4 @@ TEST(ProgramFile, AnEmptyRecordingIsFoundEmpty) {
 }
 
 }  // namespace
-}  // namespace recording_tool_test
+}  // namespace keyrec_test

@@ -11,7 +11,7 @@
 #include "tools/keyrec/recording_error.hpp"
 #include "tools/keyrec/source_compiler.hpp"
 
-namespace recording_tool_test {
+namespace keyrec_test {
 namespace {
 
 struct SourceFault {
@@ -94,4 +94,4 @@ TEST(ProgramFileFaults, OddRecordingLengthIsNoWholeRecord) {
 }
 
 }  // namespace
-}  // namespace recording_tool_test
+}  // namespace keyrec_test

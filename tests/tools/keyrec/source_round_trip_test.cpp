@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/recording_tool/test_files.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/test_data.hpp"
 #include "tools/keyrec/record.hpp"
 #include "tools/keyrec/source_compiler.hpp"
 #include "tools/keyrec/source_writer.hpp"
 
-namespace recording_tool_test {
+namespace keyrec_test {
 namespace {
 
 using keyrec::compileSource;
@@ -97,7 +98,8 @@ TEST(SourceRoundTrip, RunsOverTheLargestCountAreSplit) {
 }
 
 TEST(SourceRoundTrip, TheShippedSourceComesBackRecordForRecord) {
-  const std::vector<Record> records = compileSource(readText(SHIPPED_SOURCE_PATH));
+  const std::vector<Record> records =
+      compileSource(test_support::readFile(test_support::shippedRecordingSource()));
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(compileSource(writeSource(records)), records);
 }
@@ -120,4 +122,4 @@ TEST(SourceRoundTrip, RandomRecordsComeBackRecordForRecord) {
 }
 
 }  // namespace
-}  // namespace recording_tool_test
+}  // namespace keyrec_test

@@ -11,6 +11,7 @@
 
 #include "pc/colours.hpp"
 #include "pc/machine.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
@@ -43,20 +44,16 @@ PngPicture readPng(const std::filesystem::path& path) {
   return picture;
 }
 
-std::filesystem::path scratchFile(const char* name) {
-  return std::filesystem::path(::testing::TempDir()) / name;
-}
-
 TEST(ScreenPicture, GraphicScreenIsWrittenInThePalettesColours) {
   pc::Machine machine;
   machine.setGraphicMode();
   machine.graphic.setPaletteEntry(5, 42);  // weak red, strong green, weak blue
   machine.graphic.setPixel(123, 45, 5);
-  const std::filesystem::path path = scratchFile("graphic-screen.png");
+  const test_support::ScratchDirectory scratch;
+  const std::filesystem::path path = scratch / "graphic-screen.png";
   picture::writeScreenPicture(machine, path.string());
 
   const PngPicture png = readPng(path);
-  std::filesystem::remove(path);
   ASSERT_EQ(png.width, 640u);
   ASSERT_EQ(png.height, 350u);
   EXPECT_EQ(png.at(123, 45), (pc::Rgb{0x55, 0xAA, 0x55}));
@@ -82,10 +79,10 @@ TEST(ScreenPicture, TextScreenIsDrawnInTheFontInForceWithBlinkShownSteady) {
   EXPECT_EQ(image.at(23, 31), blue);
   EXPECT_EQ(image.at(24, 16), (pc::Rgb{0, 0, 0}));  // the next cell: a space in grey on black
 
-  const std::filesystem::path path = scratchFile("text-screen.png");
+  const test_support::ScratchDirectory scratch;
+  const std::filesystem::path path = scratch / "text-screen.png";
   picture::writeScreenPicture(machine, path.string());
   const PngPicture png = readPng(path);
-  std::filesystem::remove(path);
   EXPECT_EQ(png.width, 640u);
   EXPECT_EQ(png.height, 400u);
   EXPECT_EQ(png.at(16, 16), yellow);

@@ -20,7 +20,7 @@
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/pc.hpp"
 #include "pc/screen_picture.hpp"
-#include "tests/e2e/host/demo_text.hpp"
+#include "tests/e2e/pc/host/demo_text.hpp"
 
 namespace {
 

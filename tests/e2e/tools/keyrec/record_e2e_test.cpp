@@ -3,22 +3,24 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/support/pty_session.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_support::readFile;
+using test_support::writeFile;
 
 constexpr const char* kF1 = "\x1bOP";
 constexpr const char* kF3 = "\x1bOR";
@@ -28,24 +30,8 @@ constexpr const char* kLeft = "\x1b[D";
 constexpr const char* kBackspace = "\x7f";
 constexpr const char* kCtrlS = "\x13";
 
-std::string readText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class RecordE2eTest : public ::testing::Test {
  protected:
-  RecordE2eTest() {
-    std::string pattern = (fs::temp_directory_path() / "keyrec-record-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-  }
-  ~RecordE2eTest() override {
-    std::error_code ignored;
-    fs::permissions(directory_ / "locked", fs::perms::owner_all, ignored);
-    fs::remove_all(directory_, ignored);
-  }
-
   e2e::Launch keyrec(std::vector<std::string> arguments, int rows = 26) const {
     e2e::Launch launch;
     launch.program = KEYREC_PATH;
@@ -62,7 +48,8 @@ class RecordE2eTest : public ::testing::Test {
     return launch;
   }
 
-  fs::path directory_;
+  test_support::ScratchDirectory scratch_;
+  const fs::path directory_ = scratch_.path();
 };
 
 // Three lines with a slip taken back, a word typed over and a word in another colour; saved as
@@ -95,14 +82,13 @@ TEST_F(RecordE2eTest, WhatIsTypedIsSavedAndPlayedAsItWasTyped) {
         << session.screen().screenText();
   }
   EXPECT_FALSE(fs::exists(directory_ / "note.rec.partial"));
-  const std::string source = readText(directory_ / "note.rec");
+  const std::string source = readFile(directory_ / "note.rec");
   EXPECT_NE(source.find("text \"Shopping lisy\"\nback\n"), std::string::npos) << source;
   EXPECT_NE(source.find("attr yellow\ntext \"bread\""), std::string::npos) << source;
 
-  const std::string append = std::string(KEYREC_PATH) + " append " + KEYPLAY_BARE_PATH + " '" +
-                             (directory_ / "note.rec").string() + "' -o '" +
-                             (directory_ / "note").string() + "'";
-  ASSERT_EQ(std::system(append.c_str()), 0) << append;
+  const test_support::ProgramRun append = test_support::runProgram(
+      KEYREC_PATH, {"append", KEYPLAY_BARE_PATH, "note.rec", "-o", "note"}, directory_);
+  ASSERT_EQ(append.exitStatus, 0) << append.standardError;
   e2e::PtySession played(player(directory_ / "note"));
   played.sendKeys("0");
   ASSERT_TRUE(played.waitForText(25, 32, "Press any key...")) << played.screen().screenText();
@@ -139,15 +125,15 @@ TEST_F(RecordE2eTest, AHangUpLeavesWhatWasTypedInThePartialFile) {
   ASSERT_TRUE(session.waitForText(26, 1, "F1 keys")) << session.screen().screenText();
   session.sendKeys("cut off");
   ASSERT_TRUE(session.waitForText(1, 1, "cut off")) << session.screen().screenText();
+  const fs::path partial = directory_ / "note.rec.partial";
   ASSERT_TRUE(session.waitFor([&] {
-    return readText(directory_ / "note.rec.partial").find("text \"cut off\"\nend\n") !=
-           std::string::npos;
+    return fs::exists(partial) &&
+           readFile(partial).find("text \"cut off\"\nend\n") != std::string::npos;
   }));
   session.sendSignal(SIGHUP);
   EXPECT_EQ(session.waitForExit(), 128 + SIGHUP);
   EXPECT_FALSE(fs::exists(directory_ / "note.rec"));
-  EXPECT_NE(readText(directory_ / "note.rec.partial").find("text \"cut off\"\nend\n"),
-            std::string::npos);
+  EXPECT_NE(readFile(partial).find("text \"cut off\"\nend\n"), std::string::npos);
 }
 
 TEST_F(RecordE2eTest, CtrlCThenYAbandonsAndLeavesNothing) {
@@ -172,8 +158,8 @@ struct RefusalCase {
 };
 
 TEST_F(RecordE2eTest, RefusesBeforeTheScreenOpens) {
-  std::ofstream(directory_ / "old.rec") << "end\n";
-  std::ofstream(directory_ / "cut.rec.partial") << "end\n";
+  writeFile(directory_ / "old.rec", "end\n");
+  writeFile(directory_ / "cut.rec.partial", "end\n");
   fs::create_directory(directory_ / "locked");
   fs::permissions(directory_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   const std::vector<RefusalCase> cases = {
@@ -203,7 +189,7 @@ TEST_F(RecordE2eTest, RefusesBeforeTheScreenOpens) {
     EXPECT_EQ(session.output(), "") << c.name;
   }
   EXPECT_FALSE(fs::exists(directory_ / "new.rec.partial"));
-  EXPECT_EQ(readText(directory_ / "old.rec"), "end\n");
+  EXPECT_EQ(readFile(directory_ / "old.rec"), "end\n");
 }
 
 }  // namespace
