@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -243,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(MainSequenceTest, FileShorterThanATrailerFailsAtTheTrailerRead) {
-  std::ofstream(programFile, std::ios::binary) << "abc";
+  test_support::writeFile(programFile, "abc");
 
   EXPECT_EQ(runPlayer(), 100);
   EXPECT_EQ(row(1), "Runtime error 100 at 0004:0001.");

@@ -1,10 +1,5 @@
 #include "tests/player/player_fixture.hpp"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-
 #include "player/main_sequence.hpp"
 #include "player/platform/program_file.hpp"
 
@@ -60,18 +55,9 @@ void WatchingHost::pollInput(int waitMs) {
   HeadlessHost::pollInput(waitMs);
 }
 
-PlayerTest::PlayerTest() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "keyplay-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  directory = pattern;
-  programFile = directory / "keyplay";
-  playedFile.emplace(programFile);
-}
 
 PlayerTest::~PlayerTest() {
   player::closeFilesAtExit();
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
 }
 
 const std::vector<std::uint8_t>& PlayerTest::programPart() {
@@ -87,12 +73,9 @@ const std::vector<std::uint8_t>& PlayerTest::programPart() {
 }
 
 void PlayerTest::writeProgramFile(const std::vector<std::uint8_t>& appended) {
-  std::ofstream out(programFile, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(programPart().data()),
-            static_cast<std::streamsize>(programPart().size()));
-  out.write(reinterpret_cast<const char*>(appended.data()),
-            static_cast<std::streamsize>(appended.size()));
-  ASSERT_TRUE(out.good());
+  std::vector<std::uint8_t> bytes = programPart();
+  bytes.insert(bytes.end(), appended.begin(), appended.end());
+  test_support::writeFile(programFile, bytes);
 }
 
 void PlayerTest::writeProgramFile(const Records& records) {

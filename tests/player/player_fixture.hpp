@@ -17,6 +17,7 @@
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
 #include "player/platform/program_file.hpp"
+#include "tests/support/scratch_directory.hpp"
 
 namespace player_test {
 
@@ -56,7 +57,7 @@ class WatchingHost : public pc::HeadlessHost {
 
 class PlayerTest : public ::testing::Test {
  protected:
-  PlayerTest();
+  PlayerTest() = default;
   ~PlayerTest() override;
 
   // The program file: a program part of odd length, then these bytes.
@@ -70,9 +71,10 @@ class PlayerTest : public ::testing::Test {
 
   static const std::vector<std::uint8_t>& programPart();
 
-  std::filesystem::path directory;
-  std::filesystem::path programFile;
-  std::optional<player::ProgramFileChoice> playedFile;
+  test_support::ScratchDirectory scratch;
+  const std::filesystem::path directory = scratch.path();
+  const std::filesystem::path programFile = directory / "keyplay";
+  player::ProgramFileChoice playedFile{programFile};
   pc::Machine machine;
   WatchingHost host{machine};
   pc::Attachment attachment{machine, host};

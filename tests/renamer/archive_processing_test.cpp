@@ -18,8 +18,8 @@ namespace renamer {
 namespace {
 
 using testing_support::copyFixture;
-using testing_support::directoryNames;
-using testing_support::fixtureDescription;
+using testing_support::entryNames;
+using testing_support::lzhDescription;
 using testing_support::readFile;
 using testing_support::RenamerTest;
 using testing_support::trimmedRow;
@@ -126,9 +126,9 @@ TEST_F(ArchiveProcessing, ExtractsAndRenamesEachDescriptionThenCleansUpAndShowsT
   }
   EXPECT_EQ(trimmedRow(*log, 24), "");
 
-  EXPECT_EQ(readFile("ABC.DIZ"), fixtureDescription("lh5-l0"));
-  EXPECT_EQ(readFile("X.DIZ"), fixtureDescription("lower"));
-  EXPECT_EQ(directoryNames(),
+  EXPECT_EQ(readFile("ABC.DIZ"), lzhDescription("lh5-l0"));
+  EXPECT_EQ(readFile("X.DIZ"), lzhDescription("lower"));
+  EXPECT_EQ(entryNames(),
             (Names{"ABC.DIZ", "ABC.lzh", "X.DIZ", "X.lzh", "folder.seq", "keep.txt"}));
   expectBanner();
   EXPECT_TRUE(atEndOfFile(nameListFile));  // still open, at its end
@@ -139,7 +139,7 @@ TEST_F(ArchiveProcessing, EmptyNameListRunsOnlyTheCleanUpAndTheBanner) {
   prepare({});
   processArchives();
   EXPECT_EQ(logLines(), Names{kProcessing});
-  EXPECT_EQ(directoryNames(), Names{"ABC.lzh"});
+  EXPECT_EQ(entryNames(), Names{"ABC.lzh"});
   expectBanner();
 }
 
@@ -152,9 +152,9 @@ TEST_F(ArchiveProcessing, EveryNameIsProcessedAlsoBeyondTheFirstPage) {
   prepare(names);
   processArchives();
   for (const std::string& name : names) {
-    EXPECT_EQ(readFile(name + ".DIZ"), fixtureDescription("lh6-l2")) << name;
+    EXPECT_EQ(readFile(name + ".DIZ"), lzhDescription("lh6-l2")) << name;
   }
-  EXPECT_EQ(directoryNames().size(), 2 * names.size());
+  EXPECT_EQ(entryNames().size(), 2 * names.size());
   expectBanner();
 }
 
@@ -164,9 +164,9 @@ TEST_F(ArchiveProcessing, EmptyNameRunsItsCommandsAndTheNextNameStillWorks) {
   prepare({"ABC", "", "X"});
   processArchives();
   EXPECT_EQ(ownLines(), joined({commandsFor("ABC"), commandsFor(""), commandsFor("X")}));
-  EXPECT_EQ(readFile("ABC.DIZ"), fixtureDescription("lh5-l0"));
-  EXPECT_EQ(readFile("X.DIZ"), fixtureDescription("lh7-l1"));
-  EXPECT_EQ(directoryNames(), (Names{"ABC.DIZ", "ABC.lzh", "X.DIZ", "X.lzh"}));
+  EXPECT_EQ(readFile("ABC.DIZ"), lzhDescription("lh5-l0"));
+  EXPECT_EQ(readFile("X.DIZ"), lzhDescription("lh7-l1"));
+  EXPECT_EQ(entryNames(), (Names{"ABC.DIZ", "ABC.lzh", "X.DIZ", "X.lzh"}));
   expectBanner();
 }
 
@@ -194,9 +194,9 @@ TEST_P(UnusableArchive, GetsNoDescriptionAndTheNextArchiveIsProcessed) {
   prepare({"ABC", "BAD", "X"});
   processArchives();
   EXPECT_EQ(ownLines(), joined({commandsFor("ABC"), commandsFor("BAD"), commandsFor("X")}));
-  EXPECT_EQ(readFile("ABC.DIZ"), fixtureDescription("lh6-l1"));
-  EXPECT_EQ(readFile("X.DIZ"), fixtureDescription("lh7-l0"));
-  EXPECT_EQ(directoryNames(), expectedFiles);
+  EXPECT_EQ(readFile("ABC.DIZ"), lzhDescription("lh6-l1"));
+  EXPECT_EQ(readFile("X.DIZ"), lzhDescription("lh7-l0"));
+  EXPECT_EQ(entryNames(), expectedFiles);
   expectBanner();
 }
 

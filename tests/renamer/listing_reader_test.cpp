@@ -13,7 +13,7 @@
 namespace renamer {
 namespace {
 
-using testing_support::directoryNames;
+using testing_support::entryNames;
 using testing_support::graphicText;
 using testing_support::readFile;
 using testing_support::RenamerTest;
@@ -64,7 +64,7 @@ TEST_P(ListingReader, WritesEachEntrysNameAndShowsItAtRow6Column32) {
   host.onDamage = nullptr;
   closeAllFiles();
 
-  const std::vector<std::string> names = directoryNames();
+  const std::vector<std::string> names = entryNames();
   ASSERT_EQ(names.size(), 2u) << "one listing file and one name list file";
   EXPECT_EQ(readFile(names[0] == "qambit.seq" ? names[1] : names[0]), c.nameList);
   EXPECT_EQ(shown, c.shown);
@@ -160,7 +160,7 @@ TEST_F(ListingReader, LeavesTheListingOpenJustAfterTheSummaryAndTheNameListOpenF
 TEST_F(ListingReader, MissingListingEndsTheProgramBeforeTheNameListIsMade) {
   host.scriptKey(' ', 5000);
   EXPECT_EQ(exitStatusOf([] { readListing(); }), 1);
-  EXPECT_TRUE(directoryNames().empty());
+  EXPECT_TRUE(entryNames().empty());
 }
 
 }  // namespace

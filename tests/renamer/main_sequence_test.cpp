@@ -11,8 +11,8 @@ namespace renamer {
 namespace {
 
 using testing_support::copyFixture;
-using testing_support::directoryNames;
-using testing_support::fixtureDescription;
+using testing_support::entryNames;
+using testing_support::lzhDescription;
 using testing_support::readFile;
 using testing_support::RenamerTest;
 using testing_support::trimmedRow;
@@ -62,9 +62,9 @@ class ArchiveDirectory : public MainSequence {
     host.scriptKey(' ');
   }
   void expectArchivesUntouched() {
-    EXPECT_EQ(readFile("GAMES.lzh"), readFile(std::string(TOVAKE_LZH_FIXTURES) + "/lh5-l1.lzh"));
-    EXPECT_EQ(readFile("tools.lzh"), readFile(std::string(TOVAKE_LZH_FIXTURES) + "/lh6-l2.lzh"));
-    EXPECT_EQ(readFile("EMPTY.LZH"), readFile(std::string(TOVAKE_LZH_FIXTURES) + "/nodiz.lzh"));
+    EXPECT_EQ(readFile("GAMES.lzh"), readFile(test_support::lzhFixture("lh5-l1.lzh")));
+    EXPECT_EQ(readFile("tools.lzh"), readFile(test_support::lzhFixture("lh6-l2.lzh")));
+    EXPECT_EQ(readFile("EMPTY.LZH"), readFile(test_support::lzhFixture("nodiz.lzh")));
   }
 };
 
@@ -95,8 +95,8 @@ TEST_F(ArchiveDirectory, StopLeavesTheWorkFilesAndTouchesNoArchive) {
   host.scriptKey('n', kAnswerMs);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(confirmationWaited);
-  EXPECT_EQ(directoryNames(), (Names{"EMPTY.LZH", "GAMES.lzh", "notes.seq", "qambit.seq",
-                                     "qambit2.seq", "readme.txt", "tools.lzh"}));
+  EXPECT_EQ(entryNames(), (Names{"EMPTY.LZH", "GAMES.lzh", "notes.seq", "qambit.seq", "qambit2.seq",
+                                 "readme.txt", "tools.lzh"}));
   expectArchivesUntouched();
   EXPECT_EQ(readFile("qambit2.seq"), "EMPTY\r\nGAMES\r\ntools\r\n");
   EXPECT_NE(readFile("qambit.seq").find("file(s)"), std::string::npos);
@@ -108,10 +108,10 @@ TEST_F(ArchiveDirectory, ProceedMakesTheDescriptionsAndRemovesTheWorkFiles) {
   host.scriptKey('Y', kAnswerMs);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(confirmationWaited);
-  EXPECT_EQ(directoryNames(),
+  EXPECT_EQ(entryNames(),
             (Names{"EMPTY.LZH", "GAMES.DIZ", "GAMES.lzh", "readme.txt", "tools.DIZ", "tools.lzh"}));
-  EXPECT_EQ(readFile("GAMES.DIZ"), fixtureDescription("lh5-l1"));
-  EXPECT_EQ(readFile("tools.DIZ"), fixtureDescription("lh6-l2"));
+  EXPECT_EQ(readFile("GAMES.DIZ"), lzhDescription("lh5-l1"));
+  EXPECT_EQ(readFile("tools.DIZ"), lzhDescription("lh6-l2"));
   expectArchivesUntouched();
   EXPECT_EQ(machine.mode(), pc::VideoMode::text);
   EXPECT_TRUE(trimmedRow(machine.text, 23).starts_with("Quenmark 94' (555) 010-0199.  "));
@@ -162,7 +162,7 @@ TEST_P(TitleKey, EndsTheTitleWaitAndOnlyThat) {
     EXPECT_GE(*titleLeftMs, 3000u);
   }
   EXPECT_TRUE(confirmationWaited);
-  EXPECT_EQ(directoryNames(), (Names{"qambit.seq", "qambit2.seq"}));
+  EXPECT_EQ(entryNames(), (Names{"qambit.seq", "qambit2.seq"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleKey,
@@ -180,7 +180,7 @@ TEST_F(MainSequence, CtrlCOnTheTitleStopsWith130AndTouchesNothing) {
   copyFixture("lh5-l1.lzh", "GAMES.lha");
   writeFile("GAMES.diz", "old description\r\n");
   writeFile("qambit.seq", "an earlier run's listing\r\n");
-  const Names before = directoryNames();
+  const Names before = entryNames();
   for (const bool typedAhead : {false, true}) {
     SCOPED_TRACE(typedAhead ? "typed ahead" : "typed at the title");
     const std::uint64_t startMs = host.nowMs();
@@ -193,7 +193,7 @@ TEST_F(MainSequence, CtrlCOnTheTitleStopsWith130AndTouchesNothing) {
     host.scriptKey(' ', startMs + 6000);
 
     EXPECT_EQ(run(), 130);
-    EXPECT_EQ(directoryNames(), before);
+    EXPECT_EQ(entryNames(), before);
     EXPECT_EQ(readFile("GAMES.diz"), "old description\r\n");
     EXPECT_EQ(readFile("qambit.seq"), "an earlier run's listing\r\n");
     // The title stays on the screen, as a stop leaves it.
@@ -211,7 +211,7 @@ TEST_F(MainSequence, DirectoryWithoutArchivesStillRunsEveryStage) {
   EXPECT_TRUE(textBeforeGraphic);
   EXPECT_TRUE(confirmationWaited);
   // The work files are gone again; nothing else was made.
-  EXPECT_EQ(directoryNames(), Names{"readme.txt"});
+  EXPECT_EQ(entryNames(), Names{"readme.txt"});
   EXPECT_TRUE(trimmedRow(machine.text, 23).starts_with("Quenmark 94' (555) 010-0199.  "));
 }
 
@@ -220,7 +220,7 @@ TEST_F(MainSequence, DirectoryWithoutArchivesWritesTheListingAndItsMessageLine) 
   host.scriptKey('N', kAnswerMs);
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(confirmationWaited);
-  EXPECT_EQ(directoryNames(), (Names{"qambit.seq", "qambit2.seq"}));
+  EXPECT_EQ(entryNames(), (Names{"qambit.seq", "qambit2.seq"}));
   EXPECT_NE(readFile("qambit.seq").find("File not found"), std::string::npos);
   EXPECT_EQ(readFile("qambit2.seq"), "File not\r\n");
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the renamer's tests share: a fresh temporary directory as the current directory, an
-// emulated PC on a headless host attached for the test, and readers for screens and files.
+// What the renamer's tests share: a scratch directory as the current directory, an emulated PC
+// on a headless host attached for the test, and readers for screens.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,9 @@
 #include "pc/host/headless/headless_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace renamer::testing_support {
 
@@ -29,7 +32,7 @@ class WatchingHost : public pc::HeadlessHost {
   }
 };
 
-class RenamerTest : public ::testing::Test {
+class RenamerTest : public test_support::ScratchDirectoryTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -44,20 +47,14 @@ class RenamerTest : public ::testing::Test {
 
  private:
   std::unique_ptr<pc::Attachment> attachment_;
-  std::filesystem::path previousDirectory_;
-  std::filesystem::path directory_;
 };
 
-// Files of the current directory.
-void writeFile(const std::string& name, const std::string& bytes);
-std::string readFile(const std::string& name);
-// The names in the current directory, sorted.
-std::vector<std::string> directoryNames();
-// Copies the fixture archive (a name in the fixture folder) to `name` here.
+using test_support::entryNames;
+using test_support::lzhDescription;
+using test_support::readFile;
+using test_support::writeFile;
+// Copies the fixture archive (a file name in tests/fixtures/lzh) to `name` here.
 void copyFixture(const std::string& fixture, const std::string& name);
-// The bytes of the FILE_ID.DIZ member of the fixture archive `fixture` (its base name), as the
-// script that made the fixtures wrote them.
-std::string fixtureDescription(const std::string& fixture, int lines = 8);
 
 // Text screen row `row` (1-25) as 80 characters, and without its trailing spaces.
 std::string rowText(const pc::TextScreen& screen, int row);

@@ -16,7 +16,7 @@
 namespace renamer {
 namespace {
 
-using testing_support::directoryNames;
+using testing_support::entryNames;
 using testing_support::readFile;
 using testing_support::RenamerTest;
 using testing_support::writeFile;
@@ -71,7 +71,7 @@ TEST_F(TextFiles, WrittenLowerCaseNameIsReadUnderTheUpperCaseName) {
   writeLine(out, "");
   writeLine(out, "X");
   closeAllFiles();
-  EXPECT_EQ(directoryNames(), std::vector<std::string>{"qambit2.seq"});
+  EXPECT_EQ(entryNames(), std::vector<std::string>{"qambit2.seq"});
   EXPECT_EQ(readFile("qambit2.seq"), "ABC\r\n\r\nX\r\n");
 
   const FileNumber in = openForReading("QAMBIT2.SEQ");
@@ -85,7 +85,7 @@ TEST_F(TextFiles, AppendingAddsToTheFileOfAnyLetterCase) {
   const FileNumber out = openForAppending("qambit2.seq");
   writeLine(out, "NEW");
   closeAllFiles();
-  EXPECT_EQ(directoryNames(), std::vector<std::string>{"QAMBIT2.SEQ"});
+  EXPECT_EQ(entryNames(), std::vector<std::string>{"QAMBIT2.SEQ"});
   EXPECT_EQ(readFile("QAMBIT2.SEQ"), "OLD\r\nNEW\r\n");
 }
 
@@ -126,7 +126,7 @@ TEST_F(TextFiles, AppendingRefusesASymbolicLink) {
         << name;
   }
   EXPECT_EQ(readFile("target.txt"), "kept\r\n");
-  EXPECT_EQ(directoryNames(), (std::vector<std::string>{"LINK.SEQ", "qambit2.seq", "target.txt"}));
+  EXPECT_EQ(entryNames(), (std::vector<std::string>{"LINK.SEQ", "qambit2.seq", "target.txt"}));
 }
 
 // A file-size limit for this process while it lives, with SIGXFSZ ignored so that a write past

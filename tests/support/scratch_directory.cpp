@@ -1,39 +1,56 @@
 #include "tests/support/scratch_directory.hpp"
 
+#include <stdlib.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/support_error.hpp"
 
 namespace test_support {
 
+namespace fs = std::filesystem;
+
+ScratchDirectory::ScratchDirectory() {
+  std::error_code error;
+  const fs::path temporary = fs::temp_directory_path(error);
+  if (error) failOn("find the temporary directory", "$TMPDIR", error);
+  std::string pattern = (temporary / "tovake-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) failOnErrno("make a scratch directory", pattern);
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  ::chmod(path_.c_str(), 0700);
+  for (const auto& item : fs::recursive_directory_iterator(path_, ignored)) {
+    if (item.is_directory(ignored) && !item.is_symlink(ignored)) ::chmod(item.path().c_str(), 0700);
+  }
+  std::error_code error;
+  fs::remove_all(path_, error);
+  if (error)
+    ADD_FAILURE() << "cannot remove the scratch directory " << path_ << ": " << error.message();
+}
+
+ScratchDirectoryTest::ScratchDirectoryTest() {
+  std::error_code error;
+  fs::create_directory(work_, error);
+  if (error) failOn("make", work_, error);
+}
+
 void ScratchDirectoryTest::SetUp() {
-  previous_ = std::filesystem::current_path();
-  std::string pattern = (std::filesystem::temp_directory_path() / "scratch-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  work_ = root_ / "work";
-  std::filesystem::create_directory(work_);
-  std::filesystem::current_path(work_);
+  previous_ = fs::current_path();
+  fs::current_path(work_);
 }
 
 void ScratchDirectoryTest::TearDown() {
-  std::filesystem::current_path(previous_);
-  std::error_code ignored;
-  // A test may have left a folder without permissions; give them back so it can be removed.
-  for (const auto& item : std::filesystem::recursive_directory_iterator(root_, ignored)) {
-    if (item.is_directory(ignored) && !item.is_symlink(ignored)) ::chmod(item.path().c_str(), 0700);
-  }
-  ::chmod(work_.c_str(), 0700);
-  std::filesystem::remove_all(root_, ignored);
+  fs::current_path(previous_);
 }
 
 void makeEntries(const std::vector<std::string>& entries) {
   for (const std::string& entry : entries) {
     if (entry.ends_with('/')) {
-      std::filesystem::create_directory(entry.substr(0, entry.size() - 1));
+      fs::create_directory(entry.substr(0, entry.size() - 1));
     } else {
       writeFile(entry, entry);
     }
@@ -42,7 +59,7 @@ void makeEntries(const std::vector<std::string>& entries) {
 
 std::vector<std::string> describeEntries() {
   std::vector<std::string> described;
-  for (const auto& item : std::filesystem::directory_iterator(".")) {
+  for (const auto& item : fs::directory_iterator(".")) {
     const std::string name = item.path().filename().string();
     if (item.is_symlink()) {
       described.push_back(name + "@");
@@ -62,36 +79,6 @@ std::vector<std::string> describeEntries() {
   }
   std::sort(described.begin(), described.end());
   return described;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
-std::vector<std::string> printedLines(const std::string& printed) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < printed.size()) {
-    const std::size_t end = printed.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "printed text does not end with \\r\\n: " << printed.substr(start);
-      lines.push_back(printed.substr(start));
-      break;
-    }
-    const std::string line = printed.substr(start, end - start);
-    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "stray line end in: " << line;
-    lines.push_back(line);
-    start = end + 2;
-  }
-  return lines;
 }
 
 }  // namespace test_support

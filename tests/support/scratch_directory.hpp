@@ -1,22 +1,45 @@
 #pragma once
-// A fresh temporary directory of real files per test: ROOT/work is the current directory while
-// the test runs, ROOT is left for files that must lie outside it.
+// The tests' one scratch directory: a fresh empty directory under $TMPDIR (/tmp when it is
+// unset), removed with everything in it at the end. One that cannot be made throws SupportError
+// with its path and the error; one that cannot be removed at the end is a test failure.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tests/support/files.hpp"
 
 namespace test_support {
 
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  // Gives back any permission a test took from a folder inside, then removes everything.
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A scratch directory per test: ROOT/work is the current directory while the test runs, ROOT is
+// left for files that must lie outside it.
 class ScratchDirectoryTest : public ::testing::Test {
  protected:
+  ScratchDirectoryTest();
   void SetUp() override;
   void TearDown() override;
 
-  std::filesystem::path root_;
-  std::filesystem::path work_;
+  ScratchDirectory scratch_;
+  const std::filesystem::path root_ = scratch_.path();
+  const std::filesystem::path work_ = root_ / "work";
 
  private:
   std::filesystem::path previous_;
@@ -30,11 +53,5 @@ void makeEntries(const std::vector<std::string>& entries);
 // link, "name" a file holding its own name, "name <- old" a file holding the name "old" (it was
 // renamed from there), "name (new)" a file holding anything else.
 std::vector<std::string> describeEntries();
-
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& content);
-
-// Splits printed text at "\r\n"; fails the test if any line has a different end.
-std::vector<std::string> printedLines(const std::string& printed);
 
 }  // namespace test_support

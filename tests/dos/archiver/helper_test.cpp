@@ -12,29 +12,26 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "dos/archive_extraction.hpp"
 #include "dos/archiver/helper_client_testing.hpp"
 #include "dos/host/host_files.hpp"
 #include "dos/host/host_files_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using dos::extractMembers;
+using test_support::entryNames;
 using test_support::readFile;
 using test_support::writeFile;
-
-std::set<std::string> entriesOf(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
+using Names = std::vector<std::string>;
 
 std::string extract(const std::string& archive, const std::string& asked) {
   return extractMembers(archive, {{asked, "FILE_ID.DIZ"}});
@@ -45,9 +42,9 @@ class HelperTest : public test_support::ScratchDirectoryTest {
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    dos::archiver::useHelperProgramForTesting(TOVAKE_TESTING_HELPER);
+    dos::archiver::useHelperProgramForTesting(TOVAKE_ARCHIVER_TESTING_PATH);
     dos::archiver::setTimeLimitForTesting(500, 0);
-    fs::copy_file(fs::path(LZH_FIXTURES_DIR) / "lh5-l2.lzh", "GOOD.LZH");
+    fs::copy_file(test_support::lzhFixture("lh5-l2.lzh"), "GOOD.LZH");
   }
   void TearDown() override {
     dos::archiver::useHelperProgramForTesting("");
@@ -82,7 +79,7 @@ TEST_P(HelperFailure, CostsTheArchiveOneLineAndTheNextArchiveGetsAFreshHelper) {
   EXPECT_EQ(extract("GOOD.LZH", c.asked), "GOOD.LZH: damaged archive\r\n");
   const int status = dos::archiver::lastHelperEndForTesting();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endSignal) << status;
-  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
   EXPECT_NE(::kill(pid, 0), 0) << "the helper is still there";
   expectNextArchiveServed(pid);
 }
@@ -105,7 +102,7 @@ TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
   });
   EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.LOOP"), "GOOD.LZH: damaged archive\r\n");
   killer.join();
-  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
   expectNextArchiveServed(pid);
 }
 
@@ -124,8 +121,8 @@ TEST_F(HelperTest, MissingHelperGivesALineForEachCommandAndTheRunGoesOn) {
     EXPECT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"),
               "GOOD.LZH: cannot start extraction: no archiver helper\r\n");
   }
-  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
-  dos::archiver::useHelperProgramForTesting(TOVAKE_TESTING_HELPER);
+  EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
+  dos::archiver::useHelperProgramForTesting(TOVAKE_ARCHIVER_TESTING_PATH);
   expectNextArchiveServed(-1);
 }
 
@@ -193,7 +190,7 @@ TEST_F(HelperTest, MemberStatedOverTheBoundIsRefusedAndTheNextArchiveProcessed) 
   writeFile("FILE_ID.DIZ", "the earlier description\r\n");
   EXPECT_EQ(extract("BOMB.LZH", "FILE_ID.DIZ"), "FILE_ID.DIZ in BOMB.LZH: member too large\r\n");
   EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
-  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"BOMB.LZH", "FILE_ID.DIZ", "GOOD.LZH"}));
+  EXPECT_EQ(entryNames(), (Names{"BOMB.LZH", "FILE_ID.DIZ", "GOOD.LZH"}));
   expectNextArchiveServed(-1);
 }
 
@@ -206,7 +203,7 @@ TEST_F(HelperTest, DecodingStopsAtTheStatedLength) {
 TEST_F(HelperTest, WhereLinksFromADescriptorAreRefusedTheOutputIsLinkedByItsProcName) {
   dos::host::refuseDescriptorLinksForTesting(true);
   expectNextArchiveServed(-1);
-  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"FILE_ID.DIZ", "GOOD.LZH"}));
+  EXPECT_EQ(entryNames(), (Names{"FILE_ID.DIZ", "GOOD.LZH"}));
   dos::host::refuseDescriptorLinksForTesting(false);
 }
 
@@ -227,23 +224,23 @@ class NamedOutputs : public HelperTest {
 TEST_F(NamedOutputs, MemberComesOutAndNoHiddenFileStays) {
   writeFile("FILE_ID.DIZ", "the earlier description\r\n");
   expectNextArchiveServed(-1);
-  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"FILE_ID.DIZ", "GOOD.LZH"}));
+  EXPECT_EQ(entryNames(), (Names{"FILE_ID.DIZ", "GOOD.LZH"}));
 }
 
 TEST_F(NamedOutputs, FailedArchiveLeavesNoHiddenFile) {
-  fs::copy_file(fs::path(LZH_FIXTURES_DIR) / "badcrc.lzh", "BAD.LZH");
+  fs::copy_file(test_support::lzhFixture("badcrc.lzh"), "BAD.LZH");
   EXPECT_EQ(extract("BAD.LZH", "FILE_ID.DIZ"),
             "Extracting FILE_ID.DIZ from BAD.LZH ... CRC error\r\n");
   EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.CRASH"), "GOOD.LZH: damaged archive\r\n");
-  EXPECT_EQ(entriesOf("."), (std::set<std::string>{"BAD.LZH", "GOOD.LZH"}));
+  EXPECT_EQ(entryNames(), (Names{"BAD.LZH", "GOOD.LZH"}));
 }
 
 TEST_F(NamedOutputs, EndingAbruptlyRemovesTheHiddenFiles) {
   dos::host::Output output;
   ASSERT_EQ(dos::host::createOutput(output), 0);
-  EXPECT_EQ(entriesOf(".").size(), 2u);  // GOOD.LZH and the hidden output
+  EXPECT_EQ(entryNames().size(), 2u);  // GOOD.LZH and the hidden output
   dos::endArchiverNow();
-  EXPECT_EQ(entriesOf("."), std::set<std::string>{"GOOD.LZH"});
+  EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
   dos::host::discardOutput(output);
 }
 

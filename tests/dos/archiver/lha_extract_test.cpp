@@ -22,35 +22,23 @@
 #include "dos/archive_extraction.hpp"
 #include "dos/archiver/helper_client_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using dos::extractMembers;
 using dos::MemberRequest;
+using test_support::entryNames;
 using test_support::readFile;
 using test_support::writeFile;
 
-// Member texts as make-fixtures.sh writes them: "NAME: KIND line N", N from 1.
-std::string memberText(const std::string& name, const std::string& kind, int lines) {
-  std::string text;
-  for (int i = 1; i <= lines; ++i)
-    text += name + ": " + kind + " line " + std::to_string(i) + "\r\n";
-  return text;
-}
-
 std::string description(const std::string& name, int lines = 8) {
-  return memberText(name, "description", lines);
+  return test_support::lzhDescription(name, lines);
 }
 
 std::string readme(const std::string& name) {
-  return memberText(name, "read-me", 16);
-}
-
-std::set<std::string> entriesOf(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
+  return test_support::lzhMemberText(name, "read-me", 16);
 }
 
 // A fixture's name as a test name: its letters and digits.
@@ -71,10 +59,14 @@ class ArchiverTest : public test_support::ScratchDirectoryTest {
  protected:
   // Copies a fixture archive into the current directory, under its own name or another.
   static void copyIn(const std::string& fixture, const std::string& as = "") {
-    fs::copy_file(fs::path(LZH_FIXTURES_DIR) / fixture, as.empty() ? fixture : as);
+    fs::copy_file(test_support::lzhFixture(fixture), as.empty() ? fixture : as);
   }
 
-  static std::set<std::string> entries() { return entriesOf("."); }
+  // The current directory's entries, in no particular order.
+  static std::set<std::string> entries() {
+    const std::vector<std::string> names = entryNames();
+    return {names.begin(), names.end()};
+  }
 };
 
 // ---- Every method and header level ----
@@ -170,7 +162,7 @@ TEST_P(NotMatchedTest, NothingIsWrittenAnywhere) {
   copyIn(archive);
   EXPECT_EQ(extract(archive, "FILE_ID.DIZ"), archive + ": FILE_ID.DIZ not in archive\r\n");
   EXPECT_EQ(entries(), std::set<std::string>{archive});
-  EXPECT_EQ(entriesOf(root_), std::set<std::string>{"work"});
+  EXPECT_EQ(entryNames(root_), std::vector<std::string>{"work"});
   if (!rootHadOne) {
     EXPECT_FALSE(fs::exists(fs::symlink_status("/FILE_ID.DIZ")));
   }
@@ -253,7 +245,7 @@ TEST_F(ArchiverTest, DanglingSymbolicLinkIsNotWrittenThrough) {
   EXPECT_EQ(extract("lh5-l2.lzh", "FILE_ID.DIZ"),
             "Extracting FILE_ID.DIZ from lh5-l2.lzh ... OK\r\n");
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("FILE_ID.DIZ")));
-  EXPECT_EQ(entriesOf(root_), std::set<std::string>{"work"});
+  EXPECT_EQ(entryNames(root_), std::vector<std::string>{"work"});
 }
 
 TEST_F(ArchiverTest, SymbolicLinkStaysWhenExtractionFails) {
@@ -276,7 +268,7 @@ TEST_P(TargetNameTest, TargetWithAPathIsRefused) {
             "Extracting FILE_ID.DIZ from lh5-l2.lzh ... invalid target name\r\n");
   EXPECT_EQ(entries(), (std::set<std::string>{"lh5-l2.lzh", "sub"}));
   EXPECT_TRUE(fs::is_empty("sub"));
-  EXPECT_EQ(entriesOf(root_), std::set<std::string>{"work"});
+  EXPECT_EQ(entryNames(root_), std::vector<std::string>{"work"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, TargetNameTest,

@@ -8,29 +8,18 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dos/command/command_interpreter.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace dos {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace test_support;
-
-const fs::path kFixtures = TOVAKE_LZH_FIXTURES;
-
-// The FILE_ID.DIZ member of a fixture archive, as the script that made the fixtures wrote it.
-std::string description(const std::string& fixture) {
-  std::ostringstream text;
-  for (int line = 1; line <= 8; ++line) {
-    text << fixture << ": description line " << line << "\r\n";
-  }
-  return text.str();
-}
 
 const std::string kForeign = "put here by another program\r\n";
 
@@ -65,7 +54,7 @@ const OwnershipCase kCases[] = {
      {},
      {"GAMES", "TOOLS"},
      nullptr,
-     {{"GAMES.DIZ", description("lh5-l1")}, {"TOOLS.DIZ", description("lh6-l2")}},
+     {{"GAMES.DIZ", lzhDescription("lh5-l1")}, {"TOOLS.DIZ", lzhDescription("lh6-l2")}},
      {}},
     // AAA's rename fails (a directory has its name): its FILE_ID.DIZ stays, but NODESC, which
     // has no description, must not get it.
@@ -74,7 +63,7 @@ const OwnershipCase kCases[] = {
      {"AAA.DIZ/"},
      {"AAA", "NODESC"},
      nullptr,
-     {{"FILE_ID.DIZ", description("lh5-l1")}},
+     {{"FILE_ID.DIZ", lzhDescription("lh5-l1")}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive",
       "AAA.LZH: FILE_ID.DIZ not renamed: Duplicate file name or file not found"}},
     // An archive named FILE_ID.LZH: its rename keeps FILE_ID.DIZ, which no later archive's
@@ -84,16 +73,16 @@ const OwnershipCase kCases[] = {
      {},
      {"FILE_ID", "GAMES", "NODESC"},
      nullptr,
-     {{"FILE_ID.DIZ", description("lh6-l2")}, {"GAMES.DIZ", description("lh5-l1")}},
+     {{"FILE_ID.DIZ", lzhDescription("lh6-l2")}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
     {"ArchiveNamedFileIdLast",
      {{"GAMES.LZH", "lh5-l1.lzh"}, {"FILE_ID.LZH", "lh6-l2.lzh"}, {"TOOLS.LZH", "lh7-l1.lzh"}},
      {},
      {"GAMES", "FILE_ID", "TOOLS"},
      nullptr,
-     {{"FILE_ID.DIZ", description("lh6-l2")},
-      {"GAMES.DIZ", description("lh5-l1")},
-      {"TOOLS.DIZ", description("lh7-l1")}},
+     {{"FILE_ID.DIZ", lzhDescription("lh6-l2")},
+      {"GAMES.DIZ", lzhDescription("lh5-l1")},
+      {"TOOLS.DIZ", lzhDescription("lh7-l1")}},
      {}},
     // Another program writes a FILE_ID.DIZ while an archive without one is processed.
     {"AppearsAfterAnExtractionThatMadeNone",
@@ -103,7 +92,7 @@ const OwnershipCase kCases[] = {
      [](const std::string& base) {
        if (base == "NODESC") replaceWithForeign(base);
      },
-     {{"GAMES.DIZ", description("lh5-l1")}},
+     {{"GAMES.DIZ", lzhDescription("lh5-l1")}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
     // ... or replaces the one an extraction made, before its rename.
     {"ReplacedBeforeTheRename",
@@ -147,7 +136,7 @@ class DescriptionOwnership : public ScratchDirectoryTest,
 
 TEST_P(DescriptionOwnership, EachDescriptionFileHoldsItsOwnArchivesDescription) {
   const OwnershipCase& c = GetParam();
-  for (const auto& [archive, fixture] : c.archives) fs::copy_file(kFixtures / fixture, archive);
+  for (const auto& [archive, fixture] : c.archives) fs::copy_file(lzhFixture(fixture), archive);
   makeEntries(c.otherEntries);
 
   for (const std::string& base : c.processed) {
@@ -186,7 +175,7 @@ class ProductRename : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    fs::copy_file(kFixtures / "lh5-l1.lzh", "GAMES.LZH");
+    fs::copy_file(lzhFixture("lh5-l1.lzh"), "GAMES.LZH");
   }
   void TearDown() override {
     takeArchiveOutcomes();
@@ -201,7 +190,7 @@ TEST_F(ProductRename, MovesTheFileOnceAndKeepsThePrintedLines) {
   writeFile("FILE_ID.DIZ", kForeign);
   EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ OTHER.DIZ"),
             "Duplicate file name or file not found\r\n");
-  EXPECT_EQ(readFile("GAMES.DIZ"), description("lh5-l1"));
+  EXPECT_EQ(readFile("GAMES.DIZ"), lzhDescription("lh5-l1"));
   EXPECT_EQ(readFile("FILE_ID.DIZ"), kForeign);
   EXPECT_FALSE(fs::exists("OTHER.DIZ"));
 }
@@ -212,13 +201,13 @@ TEST_F(ProductRename, OtherRenamesAreNotAffected) {
   EXPECT_EQ(interpretCommand("ren *.lha *.lzh"), "");
   EXPECT_TRUE(fs::exists("A.lzh") && fs::exists("B.lzh"));
   EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
-  EXPECT_EQ(readFile("GAMES.DIZ"), description("lh5-l1"));
+  EXPECT_EQ(readFile("GAMES.DIZ"), lzhDescription("lh5-l1"));
 }
 
 // Between the extraction and the rename, a member kept from replacing a settled description has
 // a hidden name of its own: an abrupt end removes it with the archiver's other files.
 TEST_F(ProductRename, AHeldMemberDoesNotOutlastAnAbruptEnd) {
-  fs::copy_file(kFixtures / "lh6-l2.lzh", "FILE_ID.LZH");
+  fs::copy_file(lzhFixture("lh6-l2.lzh"), "FILE_ID.LZH");
   interpretCommand("lha x FILE_ID FILE_ID.DIZ");
   interpretCommand("REN FILE_ID.DIZ FILE_ID.DIZ");
   interpretCommand("lha x GAMES FILE_ID.DIZ");
@@ -228,12 +217,12 @@ TEST_F(ProductRename, AHeldMemberDoesNotOutlastAnAbruptEnd) {
     if (name.starts_with(".")) hidden.push_back(name);
   }
   ASSERT_EQ(hidden.size(), 1u) << "the member is not held under a name of its own";
-  EXPECT_EQ(readFile(hidden.front()), description("lh5-l1"));
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), description("lh6-l2"));
+  EXPECT_EQ(readFile(hidden.front()), lzhDescription("lh5-l1"));
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), lzhDescription("lh6-l2"));
 
   endCommandsNow();
   EXPECT_FALSE(fs::exists(hidden.front()));
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), description("lh6-l2"));
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), lzhDescription("lh6-l2"));
 }
 
 // A NUL cannot stand in a host name: a name cut at it would be another file's.

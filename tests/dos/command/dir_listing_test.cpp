@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "dos/command/command_interpreter.hpp"
+#include "tests/support/printed_lines.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace dos {

@@ -16,7 +16,9 @@
 #include "dos/command/current_directory.hpp"
 #include "dos/command/current_directory_testing.hpp"
 #include "dos/command/directory_watch.hpp"
+#include "tests/support/printed_lines.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace dos {
 namespace {
@@ -202,8 +204,7 @@ TEST_F(KeptView, ChangesByAnotherProcessAreSeenAtTheNextCommand) {
 }
 
 TEST_F(KeptView, OwnChangesKeepLookupsRightWithoutReadingTheDirectoryAgain) {
-  std::filesystem::copy_file(std::filesystem::path(TOVAKE_COMMAND_FIXTURES) / "games.lzh",
-                             "games.lzh");
+  std::filesystem::copy_file(fixturePath("command/games.lzh"), "games.lzh");
   makeEntries({"A.DIZ", "x.seq"});
   ASSERT_EQ(interpretCommand("del NOTHERE.TXT"), "File not found\r\n");
   const std::size_t wholeReads = command::wholeReadsOfCurrentDirectory();

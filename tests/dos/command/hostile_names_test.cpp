@@ -6,6 +6,7 @@
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/lha_request.hpp"
+#include "tests/support/printed_lines.hpp"
 #include "tests/support/scratch_directory.hpp"
 
 namespace dos {

@@ -6,6 +6,7 @@
 #include "dos/command/current_directory.hpp"
 #include "dos/command/lha_request.hpp"
 #include "tests/support/scratch_directory.hpp"
+#include "tests/support/test_data.hpp"
 
 namespace dos {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(LhaRequests, OtherFormsAreRefused) {
   EXPECT_EQ(resolve({"x", "games", "*.DIZ"}).errorLine, "Invalid file name");
 }
 
-// These run the real archiver on a small archive made by a real one (fixtures/make_fixtures.sh).
+// These run the real archiver on a small archive made by a real one
+// (tests/fixtures/command/make_fixtures.sh).
 constexpr const char* kDescription =
     "GAMES: a game of skill\r\nGAMES: a game of skill\r\nGAMES: a game of skill\r\n";
 
@@ -61,8 +63,7 @@ class LhaExtraction : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    std::filesystem::copy_file(std::filesystem::path(TOVAKE_COMMAND_FIXTURES) / "games.lzh",
-                               "games.lzh");
+    std::filesystem::copy_file(fixturePath("command/games.lzh"), "games.lzh");
   }
 };
 

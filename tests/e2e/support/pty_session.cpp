@@ -15,6 +15,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "system/system_call.hpp"
+
 namespace e2e {
 namespace {
 
@@ -72,12 +74,12 @@ int statusOf(int waitStatus);
   if (program == 0) runProgram(launch, slave, errorWrite);
   if (program < 0) _exit(125);
   setpgid(program, program);
-  const ssize_t written = write(pidWrite, &program, sizeof program);
+  const ssize_t written =
+      sys::retryOnInterrupt([&] { return write(pidWrite, &program, sizeof program); });
   (void)written;
   close(pidWrite);
   int waitStatus = 0;
-  while (waitpid(program, &waitStatus, 0) < 0 && errno == EINTR) {
-  }
+  sys::retryOnInterrupt([&] { return waitpid(program, &waitStatus, 0); });
   _exit(statusOf(waitStatus));
 }
 
@@ -87,7 +89,8 @@ int statusOf(int waitStatus) {
   return -1;
 }
 
-// The state letter of /proc/PID/stat: R running, S sleeping, T stopped...
+}  // namespace
+
 char processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -95,8 +98,6 @@ char processState(pid_t pid) {
   const std::size_t nameEnd = line.rfind(')');
   return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
 }
-
-}  // namespace
 
 PtySession::PtySession(const Launch& launch) : terminal_(launch.columns, launch.rows) {
   winsize size{};
@@ -114,7 +115,9 @@ PtySession::PtySession(const Launch& launch) : terminal_(launch.columns, launch.
   close(errorPipe[1]);
   close(pidPipe[1]);
   errorPipe_ = errorPipe[0];
-  if (read(pidPipe[0], &pid_, sizeof pid_) != sizeof pid_) pid_ = -1;
+  if (sys::retryOnInterrupt([&] { return read(pidPipe[0], &pid_, sizeof pid_); }) != sizeof pid_) {
+    pid_ = -1;
+  }
   close(pidPipe[0]);
   fcntl(master_, F_SETFL, O_NONBLOCK);
   fcntl(errorPipe_, F_SETFL, O_NONBLOCK);
@@ -124,7 +127,7 @@ PtySession::~PtySession() {
   if (!exitStatus_ && leader_ > 0) {
     if (pid_ > 0) kill(-pid_, SIGKILL);  // the program's whole process group
     kill(leader_, SIGKILL);
-    waitpid(leader_, nullptr, 0);
+    sys::retryOnInterrupt([&] { return waitpid(leader_, nullptr, 0); });
   }
   if (master_ >= 0) close(master_);
   close(slave_);
@@ -133,10 +136,12 @@ PtySession::~PtySession() {
 
 void PtySession::pump(std::chrono::milliseconds wait) {
   pollfd readable{master_, POLLIN, 0};
+  // An interrupted wait only ends the wait early: the reads below find what there is.
   poll(&readable, 1, static_cast<int>(wait.count()));
   std::array<char, 4096> bytes;
   for (;;) {
-    const ssize_t count = read(master_, bytes.data(), bytes.size());
+    const ssize_t count =
+        sys::retryOnInterrupt([&] { return read(master_, bytes.data(), bytes.size()); });
     if (count <= 0) break;
     output_.append(bytes.data(), static_cast<std::size_t>(count));
     terminal_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
@@ -179,13 +184,14 @@ bool PtySession::waitForText(int row, int column, std::string_view text,
 
 void PtySession::sendKeys(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    const ssize_t written =
+        sys::retryOnInterrupt([&] { return write(master_, bytes.data(), bytes.size()); });
     if (written < 0) {
-      if (errno == EINTR || errno == EAGAIN) {
-        pump(1ms);
-        continue;
-      }
-      return;
+      if (errno != EAGAIN) return;
+      // The terminal's input is full: read what the program writes meanwhile, so that it can go
+      // on to read its input, then try again.
+      pump(1ms);
+      continue;
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -215,7 +221,8 @@ std::optional<int> PtySession::waitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int waitStatus = 0;
-    const pid_t ended = waitpid(leader_, &waitStatus, WNOHANG);
+    const pid_t ended =
+        sys::retryOnInterrupt([&] { return waitpid(leader_, &waitStatus, WNOHANG); });
     if (ended == leader_ && (WIFEXITED(waitStatus) || WIFSIGNALED(waitStatus))) {
       exitStatus_ = statusOf(waitStatus);
       pump();
@@ -247,7 +254,8 @@ termios PtySession::termiosNow() const {
 void PtySession::readStandardError() {
   std::array<char, 1024> bytes;
   for (;;) {
-    const ssize_t count = read(errorPipe_, bytes.data(), bytes.size());
+    const ssize_t count =
+        sys::retryOnInterrupt([&] { return read(errorPipe_, bytes.data(), bytes.size()); });
     if (count <= 0) break;
     standardError_.append(bytes.data(), static_cast<std::size_t>(count));
   }

@@ -105,4 +105,8 @@ class PtySession {
 bool sameModes(const termios& a, const termios& b);
 std::string describeModes(const termios& modes);
 
+// The state letter of /proc/PID/stat: R running, S sleeping, T stopped, Z a zombie not yet
+// reaped; '?' for no such process.
+char processState(pid_t pid);
+
 }  // namespace e2e

@@ -1,0 +1,201 @@
+// The keyrec program as a user runs it: files in, files out, messages and exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/support/scratch_directory.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+using test_support::ProgramRun;
+using test_support::readBytes;
+using test_support::readFile;
+using test_support::ScratchDirectory;
+using test_support::writeFile;
+
+// Runs the built keyrec in the directory.
+ProgramRun runKeyrec(const ScratchDirectory& directory, const std::vector<std::string>& arguments) {
+  return test_support::runProgram(KEYREC_PATH, arguments, directory.path());
+}
+
+constexpr std::string_view kSource = "attr lightcyan\ntext \"Hi\"\nenter\nend\n";
+const Bytes kSourceRecords = {'H', 11, 'i', 11, 13, 11, 27, 11};
+
+Bytes dummyPlayer() {
+  Bytes player(1000);
+  for (std::size_t i = 0; i < player.size(); ++i) player[i] = static_cast<std::uint8_t>(i * 7);
+  return player;
+}
+
+TEST(KeyrecCommand, CompileWritesTheRawRecords) {
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec", kSource);
+  const ProgramRun result = runKeyrec(dir, {"compile", "notes.rec", "-o", "notes.bin"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+  EXPECT_EQ(readBytes(dir / "notes.bin"), kSourceRecords);
+}
+
+TEST(KeyrecCommand, AppendWritesPlayerRecordsAndTrailerKeepingTheMode) {
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec", kSource);
+  writeFile(dir / "player", dummyPlayer());
+  fs::permissions(dir / "player", fs::perms(0751));
+
+  const ProgramRun result = runKeyrec(dir, {"append", "player", "notes.rec", "-o", "played"});
+  ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+
+  Bytes expected = dummyPlayer();
+  expected.insert(expected.end(), kSourceRecords.begin(), kSourceRecords.end());
+  expected.insert(expected.end(), {8, 0, 0, 0});
+  EXPECT_EQ(readBytes(dir / "played"), expected);
+  EXPECT_EQ(fs::status(dir / "played").permissions(), fs::perms(0751));
+  EXPECT_EQ(readBytes(dir / "player"), dummyPlayer());
+}
+
+TEST(KeyrecCommand, DumpPrintsSourceThatCompilesToTheSameRecords) {
+  ScratchDirectory dir;
+  writeFile(dir / "notes.rec",
+            "attr 117\ntext \"A \\\"B\\\" \\xDB\"\nback 2\nkey Left 3\nkey 200\nenter\nend\n");
+  writeFile(dir / "player", dummyPlayer());
+  ASSERT_EQ(runKeyrec(dir, {"append", "player", "notes.rec", "-o", "played"}).exitStatus, 0);
+  ASSERT_EQ(runKeyrec(dir, {"compile", "notes.rec", "-o", "original.bin"}).exitStatus, 0);
+
+  const ProgramRun printed = runKeyrec(dir, {"dump", "played"});
+  ASSERT_EQ(printed.exitStatus, 0) << printed.standardError;
+  writeFile(dir / "printed.rec", printed.standardOutput);
+  ASSERT_EQ(runKeyrec(dir, {"compile", "printed.rec", "-o", "printed.bin"}).exitStatus, 0);
+  EXPECT_EQ(readBytes(dir / "printed.bin"), readBytes(dir / "original.bin"));
+
+  ASSERT_EQ(runKeyrec(dir, {"dump", "played", "-o", "written.rec"}).exitStatus, 0);
+  EXPECT_EQ(readFile(dir / "written.rec"), printed.standardOutput);
+}
+
+TEST(KeyrecCommand, HelpShowsTheCommands) {
+  ScratchDirectory dir;
+  const ProgramRun result = runKeyrec(dir, {"--help"});
+  EXPECT_EQ(result.exitStatus, 0);
+  for (const char* line : {"keyrec compile SOURCE -o RECORDS",
+                           "keyrec append PLAYER SOURCE -o OUTPUT", "keyrec dump PROGRAM"}) {
+    EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line;
+  }
+}
+
+struct BadRun {
+  const char* name;
+  const char* source;  // written to bad.rec
+  Bytes program;       // written to prog
+  std::vector<std::string> arguments;
+  int exitStatus;
+  const char* messageFragment;
+};
+
+// Test logs name the case rather than dumping its bytes.
+void PrintTo(const BadRun& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class KeyrecBadRuns : public testing::TestWithParam<BadRun> {};
+
+// Every failure says what is wrong on standard error, exits non-zero and leaves no output file.
+TEST_P(KeyrecBadRuns, ReportAndWriteNothing) {
+  const BadRun& run = GetParam();
+  ScratchDirectory dir;
+  writeFile(dir / "bad.rec", run.source);
+  writeFile(dir / "prog", run.program);
+
+  const ProgramRun result = runKeyrec(dir, run.arguments);
+
+  EXPECT_EQ(result.exitStatus, run.exitStatus);
+  EXPECT_NE(result.standardError.find(run.messageFragment), std::string::npos)
+      << result.standardError;
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+const Bytes kPlayerWithOversizedTrailer = {'P', 'L', 'A', 'Y', 100, 0, 0, 0};
+const Bytes kPlayerWithOddRecording = {'P', 'L', 'A', 'Y', 3, 0, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyrecBadRuns,
+    testing::Values(
+        BadRun{"UnknownDirective",
+               "attr 7\nbogus 1\n",
+               {},
+               {"compile", "bad.rec", "-o", "out"},
+               1,
+               "bad.rec:2: unknown directive 'bogus'"},
+        BadRun{"UnknownKeyName",
+               "key Sideways\n",
+               {},
+               {"compile", "bad.rec", "-o", "out"},
+               1,
+               "bad.rec:1: unknown key name 'Sideways'"},
+        BadRun{"UnterminatedText",
+               "attr 7\ntext \"abc\n",
+               {},
+               {"append", "prog", "bad.rec", "-o", "out"},
+               1,
+               "bad.rec:2: unterminated text"},
+        BadRun{"AttributeOutOfRange",
+               "attr 300\n",
+               {},
+               {"compile", "bad.rec", "-o", "out"},
+               1,
+               "bad.rec:1: attribute out of range 0-255: 300"},
+        BadRun{"TrailerExceedingTheFile",
+               "",
+               kPlayerWithOversizedTrailer,
+               {"dump", "prog", "-o", "out"},
+               1,
+               "prog: the trailer gives a recording of 100 bytes, but only 4 bytes"},
+        BadRun{"OddRecordingLength",
+               "",
+               kPlayerWithOddRecording,
+               {"dump", "prog", "-o", "out"},
+               1,
+               "not a whole number of 2-byte records"},
+        BadRun{"FileTooShortForATrailer",
+               "",
+               {'P', 'L'},
+               {"dump", "prog", "-o", "out"},
+               1,
+               "too few to hold the 4-byte trailer"},
+        BadRun{"MissingSource",
+               "",
+               {},
+               {"compile", "missing.rec", "-o", "out"},
+               1,
+               "cannot open missing.rec"},
+        BadRun{"MissingPlayer",
+               "end\n",
+               {},
+               {"append", "nowhere", "bad.rec", "-o", "out"},
+               1,
+               "cannot open nowhere"},
+        BadRun{"UnknownCommand", "", {}, {"play", "prog"}, 2, "unknown command 'play'"},
+        BadRun{"NoCommand", "", {}, {}, 2, "no command given"},
+        BadRun{"OutputMissing", "end\n", {}, {"compile", "bad.rec"}, 2, "compile needs -o OUTPUT"},
+        BadRun{"TooManyFiles",
+               "end\n",
+               {},
+               {"compile", "bad.rec", "prog", "-o", "out"},
+               2,
+               "compile takes 1 file name"},
+        BadRun{"UnknownOption",
+               "end\n",
+               {},
+               {"compile", "-x", "bad.rec", "-o", "out"},
+               2,
+               "unknown option '-x'"},
+        BadRun{"HelpWithMore", "", {}, {"--help", "dump"}, 2, "unexpected argument 'dump'"},
+        BadRun{"VersionWithAnOption", "", {}, {"--version", "-o"}, 2, "unknown option '-o'"}),
+    [](const testing::TestParamInfo<BadRun>& info) { return std::string(info.param.name); });
+
+}  // namespace
