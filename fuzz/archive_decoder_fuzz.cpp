@@ -47,26 +47,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<Event> events;
   dos::archiver::helper::decodeMembers(job, [&](const Event& event) { events.push_back(event); });
 
-  fuzz::check(!events.empty() && events.back().kind == EventKind::kDone, "no kDone at the end");
+  fuzz::check(!events.empty() && events.back().kind == EventKind::done, "no kDone at the end");
   std::vector<std::uint64_t> stated(job.askedNames.size(), 0);
   for (std::size_t index = 0; index + 1 < events.size(); ++index) {
     const Event& event = events[index];
-    fuzz::check(event.kind != EventKind::kDone, "kDone before the end");
+    fuzz::check(event.kind != EventKind::done, "kDone before the end");
     fuzz::check(event.member < job.askedNames.size(), "an event for a member never asked");
     const int output = job.outputFds[event.member];
     switch (event.kind) {
-      case EventKind::kDecoding:
+      case EventKind::decoding:
         stated[event.member] = event.value;
         fuzz::check(event.value <= dos::archiver::helper::kMaxMemberBytes,
                     "decoding a member over the bound");
         break;
-      case EventKind::kResult:
-        if (event.value == static_cast<std::uint64_t>(Outcome::kOk)) {
+      case EventKind::result:
+        if (event.value == static_cast<std::uint64_t>(Outcome::ok)) {
           fuzz::check(sizeOf(output) == stated[event.member],
                       "a whole member that is not its stated length");
         }
         break;
-      case EventKind::kTooLarge:
+      case EventKind::tooLarge:
         fuzz::check(sizeOf(output) == 0, "a refused member has bytes written");
         break;
       default:

@@ -78,12 +78,12 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
   bool sent = helper.process && helper.process->send(bytes, fds) == 0;
   if (!sent) {
     endHelper(helper);
-    if (!startHelper(helper)) return RequestEnd::kNoHelper;
+    if (!startHelper(helper)) return RequestEnd::noHelper;
     sent = helper.process->send(bytes, fds) == 0;
   }
   if (!sent) {
     endHelper(helper);
-    return RequestEnd::kNoHelper;
+    return RequestEnd::noHelper;
   }
 
   std::int64_t deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, 0);
@@ -92,15 +92,15 @@ RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<
     const auto events = protocol::decodeEvents(message.data(), message.size());
     if (!events) break;
     for (const protocol::Event& event : *events) {
-      if (event.kind == protocol::EventKind::kDecoding) {
+      if (event.kind == protocol::EventKind::decoding) {
         deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, event.value);
       }
       onEvent(event);
-      if (event.kind == protocol::EventKind::kDone) return RequestEnd::kAnswered;
+      if (event.kind == protocol::EventKind::done) return RequestEnd::answered;
     }
   }
   endHelper(helper);
-  return RequestEnd::kFailed;
+  return RequestEnd::failed;
 }
 
 void endHelperNow() {

@@ -11,9 +11,9 @@
 namespace dos::archiver {
 
 enum class RequestEnd {
-  kAnswered,  // every event up to kDone arrived
-  kFailed,    // the helper crashed, was killed or overran its time: the archive is lost
-  kNoHelper,  // no helper could be started
+  answered,  // every event up to done arrived
+  failed,    // the helper crashed, was killed or overran its time: the archive is lost
+  noHelper,  // no helper could be started
 };
 
 // Sends the request with the archive's and the outputs' descriptors and hands each event to

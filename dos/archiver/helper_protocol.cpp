@@ -55,13 +55,13 @@ std::optional<std::vector<Event>> decodeEvents(const char* bytes, std::size_t si
   std::vector<Event> events;
   for (const char* event = bytes; event < bytes + size; event += kEventBytes) {
     const auto kind = static_cast<std::uint8_t>(event[0]);
-    if (kind > static_cast<std::uint8_t>(EventKind::kDone)) return std::nullopt;
+    if (kind > static_cast<std::uint8_t>(EventKind::done)) return std::nullopt;
     const Event decoded{static_cast<EventKind>(kind),
                         static_cast<std::uint16_t>(getNumber(event + 1, 2)),
                         getNumber(event + 3, 8)};
     if (decoded.member >= kMaxMembers) return std::nullopt;
-    if (decoded.kind == EventKind::kResult &&
-        decoded.value > static_cast<std::uint64_t>(Outcome::kWriteError)) {
+    if (decoded.kind == EventKind::result &&
+        decoded.value > static_cast<std::uint64_t>(Outcome::writeError)) {
       return std::nullopt;
     }
     events.push_back(decoded);

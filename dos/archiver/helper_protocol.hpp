@@ -4,8 +4,8 @@
 //
 // The archiver sends one request per archive: the archive's size and the asked member names,
 // with the open archive and one output file per member passed as descriptors. The helper
-// answers with events, several to a message, the last of them kDone; a helper that ends before
-// kDone has failed on that archive.
+// answers with events, several to a message, the last of them done; a helper that ends before
+// done has failed on that archive.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,18 +28,18 @@ struct Request {
 };
 
 enum class EventKind : std::uint8_t {
-  kDecoding,      // member of a stated length (value) that extends the time limit starts decoding
-  kResult,        // member decoded; value: an Outcome
-  kTooLarge,      // member's stated length is over the bound; nothing was written
-  kNotInArchive,  // member was not found at the archive's root
-  kDamaged,       // the archive cannot be read on; members not yet reported stay unanswered
-  kDone,          // the request is answered
+  decoding,      // member of a stated length (value) that extends the time limit starts decoding
+  result,        // member decoded; value: an Outcome
+  tooLarge,      // member's stated length is over the bound; nothing was written
+  notInArchive,  // member was not found at the archive's root
+  damaged,       // the archive cannot be read on; members not yet reported stay unanswered
+  done,          // the request is answered
 };
 
-enum class Outcome : std::uint8_t { kOk, kCrcError, kUnknownMethod, kWriteError };
+enum class Outcome : std::uint8_t { ok, crcError, unknownMethod, writeError };
 
 struct Event {
-  EventKind kind = EventKind::kDone;
+  EventKind kind = EventKind::done;
   std::uint16_t member = 0;  // index into the request's asked names
   std::uint64_t value = 0;
 };

@@ -22,13 +22,13 @@ using protocol::Outcome;
 
 std::string_view resultText(Outcome outcome) {
   switch (outcome) {
-    case Outcome::kOk:
+    case Outcome::ok:
       return kMemberOk;
-    case Outcome::kCrcError:
+    case Outcome::crcError:
       return kCrcError;
-    case Outcome::kUnknownMethod:
+    case Outcome::unknownMethod:
       return kUnknownMethod;
-    case Outcome::kWriteError:
+    case Outcome::writeError:
       break;
   }
   return kWriteError;
@@ -55,11 +55,11 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
     Pending& pending = batch[event.member];
     const std::string& asked = pending.member->asked;
     switch (event.kind) {
-      case EventKind::kResult: {
+      case EventKind::result: {
         auto outcome = static_cast<Outcome>(event.value);
-        if (outcome == Outcome::kOk) {
+        if (outcome == Outcome::ok) {
           if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
-            outcome = Outcome::kWriteError;
+            outcome = Outcome::writeError;
           } else if (written != nullptr) {
             host::EntryStatus status;
             const bool known = host::statOpenFile(pending.output.fd, status) == 0;
@@ -70,24 +70,24 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         addLine(printed, memberLine(asked, archiveName, resultText(outcome)));
         break;
       }
-      case EventKind::kTooLarge:
+      case EventKind::tooLarge:
         addLine(printed, memberTooLargeLine(asked, archiveName));
         break;
-      case EventKind::kNotInArchive:
+      case EventKind::notInArchive:
         addLine(printed, archiveLine(archiveName, notInArchiveProblem(asked)));
         break;
-      case EventKind::kDamaged:
+      case EventKind::damaged:
         damaged = true;
         addLine(printed, archiveLine(archiveName, kDamagedArchive));
         break;
-      case EventKind::kDecoding:
-      case EventKind::kDone:
+      case EventKind::decoding:
+      case EventKind::done:
         break;
     }
   });
-  if (end == RequestEnd::kFailed && !damaged) {
+  if (end == RequestEnd::failed && !damaged) {
     addLine(printed, archiveLine(archiveName, kDamagedArchive));
-  } else if (end == RequestEnd::kNoHelper) {
+  } else if (end == RequestEnd::noHelper) {
     addLine(printed, archiveLine(archiveName, kNoArchiverHelper));
   }
   for (Pending& pending : batch) host::discardOutput(pending.output);

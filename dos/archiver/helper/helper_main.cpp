@@ -83,8 +83,8 @@ constexpr std::uint64_t kTimeLimitStep = 1024 * 1024;
 
 bool send(const protocol::Event& event) {
   protocol::appendEvent(pendingEvents, event);
-  const bool due = event.kind == protocol::EventKind::kDone ||
-                   (event.kind == protocol::EventKind::kDecoding && event.value >= kTimeLimitStep);
+  const bool due = event.kind == protocol::EventKind::done ||
+                   (event.kind == protocol::EventKind::decoding && event.value >= kTimeLimitStep);
   return !due || sendPending();
 }
 
@@ -113,8 +113,8 @@ int serve() {
 #endif
       helper::decodeMembers(job, [](const protocol::Event& event) { send(event); });
     } else {
-      send({protocol::EventKind::kDamaged, 0, 0});
-      send({protocol::EventKind::kDone, 0, 0});
+      send({protocol::EventKind::damaged, 0, 0});
+      send({protocol::EventKind::done, 0, 0});
     }
     // Every descriptor a request brought, in one call: they lie above the socket.
     if (::close_range(protocol::kArchiveFd, ~0U, 0) != 0) {

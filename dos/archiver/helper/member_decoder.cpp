@@ -137,17 +137,17 @@ bool endsCleanly(const ArchiveBytes& bytes, std::int64_t nextHeader) {
   return bytes.readAt(&marker, 1, static_cast<std::uint64_t>(nextHeader)) == 1 && marker == 0;
 }
 
-enum class Decoded { kOk, kCrcError, kUnknownMethod, kWriteError, kDamaged };
+enum class Decoded { ok, crcError, unknownMethod, writeError, damaged };
 
 // Decodes no further than the stated length, however much more the data would give.
 Decoded decodeMember(const ArchiveBytes& bytes, std::uint64_t dataStart, LHAFileHeader& header,
                      int outputFd) {
   LHADecoderType* type = lha_decoder_for_name(header.compress_method);
-  if (type == nullptr) return Decoded::kUnknownMethod;
+  if (type == nullptr) return Decoded::unknownMethod;
   MemberData data{&bytes, dataStart, header.compressed_length};
   std::unique_ptr<LHADecoder, decltype(&lha_decoder_free)> decoder(
       lha_decoder_new(type, readMemberData, &data, header.length), lha_decoder_free);
-  if (decoder == nullptr) return Decoded::kDamaged;
+  if (decoder == nullptr) return Decoded::damaged;
 
   static std::uint8_t chunk[kChunkBytes];
   std::uint64_t written = 0;
@@ -155,27 +155,27 @@ Decoded decodeMember(const ArchiveBytes& bytes, std::uint64_t dataStart, LHAFile
   while (written < header.length &&
          (got = lha_decoder_read(decoder.get(), chunk, kChunkBytes)) > 0) {
     got = std::min<std::uint64_t>(got, header.length - written);
-    if (!writeAll(outputFd, chunk, got)) return Decoded::kWriteError;
+    if (!writeAll(outputFd, chunk, got)) return Decoded::writeError;
     written += got;
   }
   const bool intact = written == header.length && lha_decoder_get_crc(decoder.get()) == header.crc;
-  if (!intact) return data.cutShort ? Decoded::kDamaged : Decoded::kCrcError;
-  return Decoded::kOk;
+  if (!intact) return data.cutShort ? Decoded::damaged : Decoded::crcError;
+  return Decoded::ok;
 }
 
 Outcome outcomeOf(Decoded decoded) {
   switch (decoded) {
-    case Decoded::kOk:
-      return Outcome::kOk;
-    case Decoded::kCrcError:
-      return Outcome::kCrcError;
-    case Decoded::kUnknownMethod:
-      return Outcome::kUnknownMethod;
-    case Decoded::kWriteError:
-    case Decoded::kDamaged:
+    case Decoded::ok:
+      return Outcome::ok;
+    case Decoded::crcError:
+      return Outcome::crcError;
+    case Decoded::unknownMethod:
+      return Outcome::unknownMethod;
+    case Decoded::writeError:
+    case Decoded::damaged:
       break;
   }
-  return Outcome::kWriteError;
+  return Outcome::writeError;
 }
 
 Event eventFor(EventKind kind, std::size_t member, std::uint64_t value = 0) {
@@ -209,13 +209,13 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
       pending[i] = false;
       --stillPending;
       if (header->length > kMaxMemberBytes) {
-        emit(eventFor(EventKind::kTooLarge, i));
+        emit(eventFor(EventKind::tooLarge, i));
         continue;
       }
-      emit(eventFor(EventKind::kDecoding, i, header->length));
+      emit(eventFor(EventKind::decoding, i, header->length));
       const Decoded decoded = decodeMember(bytes, dataStart, *header, job.outputFds[i]);
-      if (decoded == Decoded::kDamaged) return false;
-      emit(eventFor(EventKind::kResult, i, static_cast<std::uint64_t>(outcomeOf(decoded))));
+      if (decoded == Decoded::damaged) return false;
+      emit(eventFor(EventKind::result, i, static_cast<std::uint64_t>(outcomeOf(decoded))));
     }
   }
   return true;
@@ -228,12 +228,12 @@ void decodeMembers(const DecodeJob& job, const std::function<void(const Event&)>
   std::vector<bool> pending(job.askedNames.size(), true);
   if (decodeRequested(job, bytes, pending, emit)) {
     for (std::size_t i = 0; i < pending.size(); ++i) {
-      if (pending[i]) emit(eventFor(EventKind::kNotInArchive, i));
+      if (pending[i]) emit(eventFor(EventKind::notInArchive, i));
     }
   } else {
-    emit(eventFor(EventKind::kDamaged, 0));
+    emit(eventFor(EventKind::damaged, 0));
   }
-  emit(eventFor(EventKind::kDone, 0));
+  emit(eventFor(EventKind::done, 0));
 }
 
 }  // namespace dos::archiver::helper

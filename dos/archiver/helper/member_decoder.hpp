@@ -22,7 +22,7 @@ struct DecodeJob {
   std::vector<int> outputFds;  // one per asked name
 };
 
-// Reports every event of the request through `emit`, ending with kDone.
+// Reports every event of the request through `emit`, ending with EventKind::done.
 void decodeMembers(const DecodeJob& job, const std::function<void(const protocol::Event&)>& emit);
 
 }  // namespace dos::archiver::helper

@@ -8,7 +8,7 @@ namespace dos::archiver::helper {
 void actAsStandIn(const DecodeJob& job, bool (*send)(const protocol::Event&)) {
   for (const std::string& name : job.askedNames) {
     if (name == "STAND-IN.LOOP") {
-      send({protocol::EventKind::kDecoding, 0, 1024 * 1024});  // long enough to go out at once
+      send({protocol::EventKind::decoding, 0, 1024 * 1024});  // long enough to go out at once
       for (volatile bool forever = true; forever;) {
       }
     }
