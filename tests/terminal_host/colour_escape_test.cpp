@@ -1,4 +1,4 @@
-#include "pc/host/terminal/colour_escape.hpp"
+#include "pc/host/cells/colour_escape.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/host/terminal/frame_builder.hpp"
+#include "pc/host/cells/frame_builder.hpp"
 
 #include <gtest/gtest.h>
 

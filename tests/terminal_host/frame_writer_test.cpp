@@ -1,4 +1,4 @@
-#include "pc/host/terminal/frame_writer.hpp"
+#include "pc/host/cells/frame_writer.hpp"
 
 #include <gtest/gtest.h>
 

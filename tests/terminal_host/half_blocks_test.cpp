@@ -1,4 +1,4 @@
-#include "pc/host/terminal/half_blocks.hpp"
+#include "pc/host/cells/half_blocks.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/host/terminal/key_decoder.hpp"
+#include "pc/host/input/key_decoder.hpp"
 
 #include <gtest/gtest.h>
 

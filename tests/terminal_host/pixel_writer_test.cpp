@@ -1,10 +1,10 @@
-#include "pc/host/terminal/pixel_writer.hpp"
+#include "pc/host/pixels/pixel_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "pc/host/terminal/picture_scaling.hpp"
+#include "pc/host/pixels/picture_scaling.hpp"
 #include "tests/terminal_host/sixel_canvas.hpp"
 
 namespace pc::terminal {

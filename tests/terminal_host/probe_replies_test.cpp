@@ -1,4 +1,4 @@
-#include "pc/host/terminal/probe_replies.hpp"
+#include "pc/host/probe/probe_replies.hpp"
 
 #include <gtest/gtest.h>
 

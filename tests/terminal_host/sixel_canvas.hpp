@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pc/colours.hpp"
-#include "pc/host/terminal/terminal_features.hpp"
+#include "pc/host/probe/terminal_features.hpp"
 
 namespace pc::terminal {
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "pc/colours.hpp"
-#include "pc/host/terminal/picture_scaling.hpp"
-#include "pc/host/terminal/sixel_encoder.hpp"
+#include "pc/host/pixels/picture_scaling.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "tests/terminal_host/sixel_canvas.hpp"
 
 namespace pc::terminal {

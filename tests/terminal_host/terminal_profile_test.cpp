@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/host/terminal/probe_replies.hpp"
+#include "pc/host/probe/probe_replies.hpp"
+#include "pc/host/terminal/terminfo.hpp"
 
 namespace pc::terminal {
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/host/terminal/view_choice.hpp"
+#include "pc/host/probe/view_choice.hpp"
 
 #include <gtest/gtest.h>
 

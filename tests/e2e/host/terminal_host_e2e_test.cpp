@@ -11,7 +11,7 @@
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
-#include "pc/host/terminal/sixel_encoder.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/screen_picture.hpp"
 #include "tests/e2e/host/demo_text.hpp"
 #include "tests/e2e/support/pty_session.hpp"
