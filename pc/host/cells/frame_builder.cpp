@@ -1,5 +1,6 @@
 #include "pc/host/cells/frame_builder.hpp"
 
+#include "pc/attribute.hpp"
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
 #include "pc/host/cells/half_blocks.hpp"
@@ -11,8 +12,8 @@ constexpr char32_t kUpperHalfBlock = U'\u2580';
 
 TerminalCell textCell(const TextScreen& text, int column, int row) {
   const Cell& cell = text.at(column, row);
-  return TerminalCell{cp437ToUnicode(cell.character), textColour(cell.attribute & 15),
-                      textColour((cell.attribute >> 4) & 7), (cell.attribute & kBlinkBit) != 0};
+  return TerminalCell{cp437ToUnicode(cell.character), textColour(foregroundOf(cell.attribute)),
+                      textColour(backgroundOf(cell.attribute)), blinks(cell.attribute)};
 }
 
 CursorView textCursor(const TextScreen& text, CursorShape shape) {
@@ -37,7 +38,7 @@ TerminalCell graphicCell(const GraphicScreen& graphic, int column, int row) {
   const GraphicScreen::TextCell& text = graphic.textCell(column, row);
   if (!text.intact) return pixelCell(graphic, column, row);
   return TerminalCell{cp437ToUnicode(text.character),
-                      colourValue(graphic.palette()[text.attribute & 15]),
+                      colourValue(graphic.palette()[paletteIndexOf(text.attribute)]),
                       colourValue(graphic.palette()[0]), false};
 }
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "pc/attribute.hpp"
+
 namespace pc::terminal {
 namespace {
 
@@ -9,7 +11,7 @@ class Cell {
  public:
   explicit Cell(const CellPixels& pixels) : pixels_(pixels) {}
 
-  std::uint8_t at(int x, int y) const { return pixels_[y * kCellWidth + x] & 15; }
+  std::uint8_t at(int x, int y) const { return paletteIndexOf(pixels_[y * kCellWidth + x]); }
 
   // The attribute of a pixel row that is all one attribute.
   std::optional<std::uint8_t> uniformRow(int y) const {

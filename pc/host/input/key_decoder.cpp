@@ -7,6 +7,7 @@
 #include "pc/cp437.hpp"
 #include "pc/host/input/control_bytes.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/scan_codes.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -19,29 +20,38 @@ struct ScanCodes {
 
 enum class Key { up, down, right, left, home, end, pageUp, pageDown, insert, del, f1 };
 
+// F1 to F10, whose codes follow one another in each column.
+constexpr ScanCodes functionKeyCodes(int number) {
+  const int offset = number - 1;
+  return {static_cast<std::uint8_t>(kScanF1 + offset),
+          static_cast<std::uint8_t>(kScanShiftF1 + offset),
+          static_cast<std::uint8_t>(kScanCtrlF1 + offset),
+          static_cast<std::uint8_t>(kScanAltF1 + offset)};
+}
+
 constexpr std::array<ScanCodes, 22> kExtendedKeys = {{
-    {72, 72, 141, 152},    // Up
-    {80, 80, 145, 160},    // Down
-    {77, 77, 116, 157},    // Right
-    {75, 75, 115, 155},    // Left
-    {71, 71, 119, 151},    // Home
-    {79, 79, 117, 159},    // End
-    {73, 73, 132, 153},    // PgUp
-    {81, 81, 118, 161},    // PgDn
-    {82, 82, 146, 162},    // Ins
-    {83, 83, 147, 163},    // Del
-    {59, 84, 94, 104},     // F1
-    {60, 85, 95, 105},     // F2
-    {61, 86, 96, 106},     // F3
-    {62, 87, 97, 107},     // F4
-    {63, 88, 98, 108},     // F5
-    {64, 89, 99, 109},     // F6
-    {65, 90, 100, 110},    // F7
-    {66, 91, 101, 111},    // F8
-    {67, 92, 102, 112},    // F9
-    {68, 93, 103, 113},    // F10
-    {133, 135, 137, 139},  // F11
-    {134, 136, 138, 140},  // F12
+    {kScanUp, kScanUp, kScanCtrlUp, kScanAltUp},
+    {kScanDown, kScanDown, kScanCtrlDown, kScanAltDown},
+    {kScanRight, kScanRight, kScanCtrlRight, kScanAltRight},
+    {kScanLeft, kScanLeft, kScanCtrlLeft, kScanAltLeft},
+    {kScanHome, kScanHome, kScanCtrlHome, kScanAltHome},
+    {kScanEnd, kScanEnd, kScanCtrlEnd, kScanAltEnd},
+    {kScanPgUp, kScanPgUp, kScanCtrlPgUp, kScanAltPgUp},
+    {kScanPgDn, kScanPgDn, kScanCtrlPgDn, kScanAltPgDn},
+    {kScanIns, kScanIns, kScanCtrlIns, kScanAltIns},
+    {kScanDel, kScanDel, kScanCtrlDel, kScanAltDel},
+    functionKeyCodes(1),
+    functionKeyCodes(2),
+    functionKeyCodes(3),
+    functionKeyCodes(4),
+    functionKeyCodes(5),
+    functionKeyCodes(6),
+    functionKeyCodes(7),
+    functionKeyCodes(8),
+    functionKeyCodes(9),
+    functionKeyCodes(10),
+    {kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11},
+    {kScanF12, kScanShiftF12, kScanCtrlF12, kScanAltF12},
 }};
 
 std::size_t indexOf(Key key) {
@@ -72,7 +82,8 @@ PcKey extendedKey(std::size_t row, int modifiers) {
 std::optional<std::uint8_t> altScanCode(char key) {
   static constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
                                                "\\zxcvbnm,./"};
-  static constexpr std::uint8_t kFirstCodes[] = {120, 16, 30, 43};
+  static constexpr std::uint8_t kFirstCodes[] = {kScanAlt1, kScanAltQ, kScanAltA,
+                                                 kScanAltBackslash};
   if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
   for (std::size_t row = 0; row < 4; ++row) {
     const std::size_t at = kRows[row].find(key);
@@ -81,11 +92,11 @@ std::optional<std::uint8_t> altScanCode(char key) {
   switch (key) {
     case '\x7f':
     case '\b':
-      return 14;  // Alt+Backspace
+      return kScanAltBackspace;
     case '\r':
-      return 28;  // Alt+Enter
+      return kScanAltEnter;
     case '\t':
-      return 165;  // Alt+Tab
+      return kScanAltTab;
     default:
       return std::nullopt;
   }
@@ -180,7 +191,7 @@ void csiKey(std::string_view parameterText, char final, std::vector<PcKey>& keys
   const Parameters parameters = parseParameters(parameterText);
   const int modifiers = parameters.at(1, 1) - 1;
   if (final == 'Z') {
-    keys.push_back(PcKey::extended(15));  // Shift+Tab
+    keys.push_back(PcKey::extended(kScanShiftTab));
   } else if (final == '~' || final == '^' || final == '$' || final == '@') {
     const int rxvtModifiers = final == '^'   ? kCtrl
                               : final == '$' ? kShift
@@ -209,6 +220,110 @@ void ss3Key(std::string_view parameterText, char final, std::vector<PcKey>& keys
   }
 }
 
+// The decoders of a key at the front of the bytes waiting: each returns how many bytes the key
+// took, or 0 when the bytes are unfinished, which never happens with `force` (the time-out has
+// passed: unfinished bytes are settled as they stand).
+
+// Esc and what follows it.
+std::size_t decodeEscape(std::string_view pending, bool force, std::vector<PcKey>& keys) {
+  const auto loneEsc = [&]() -> std::size_t {
+    keys.push_back(PcKey::character(kKeyEscape));
+    return 1;
+  };
+  if (pending.size() < 2) return force ? loneEsc() : 0;
+  const char introducer = pending[1];
+
+  if (introducer == '[' || introducer == 'O') {
+    std::size_t at = 2;
+    // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+    if (introducer == '[' && at < pending.size() && pending[at] == '[') {
+      if (at + 1 >= pending.size()) return force ? loneEsc() : 0;
+      const char letter = pending[at + 1];
+      if (letter >= 'A' && letter <= 'E') {
+        keys.push_back(extendedKey(*functionKey(letter - 'A' + 1), 0));
+      }
+      return at + 2;
+    }
+    // An X10 mouse report, ESC [ M and three bytes of button and position, is no key; its
+    // bytes must not become characters.
+    if (introducer == '[' && at < pending.size() && pending[at] == 'M') {
+      constexpr std::size_t kMouseReportBytes = 6;
+      if (pending.size() < kMouseReportBytes && !force) return 0;
+      return std::min(pending.size(), kMouseReportBytes);
+    }
+    while (at < pending.size() && isParameterByte(pending[at])) ++at;
+    const std::size_t parametersEnd = at;
+    // rxvt ends Shift+key with '$', which would otherwise be an intermediate byte.
+    const bool rxvtShift = introducer == '[' && at < pending.size() && pending[at] == '$';
+    while (!rxvtShift && at < pending.size() && isIntermediateByte(pending[at])) ++at;
+    if (at >= pending.size()) return force ? loneEsc() : 0;
+    const char final = pending[at];
+    // A broken sequence: dropped up to the byte that broke it.
+    if (!rxvtShift && !isFinalByte(final)) return at;
+    const std::string_view parameters = pending.substr(2, parametersEnd - 2);
+    if (introducer == '[') {
+      csiKey(parameters, final, keys);
+    } else {
+      ss3Key(parameters, final, keys);
+    }
+    return at + 1;
+  }
+
+  // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
+  // Alt+P alone has nothing of a reply after it. What follows ESC P decides, so a read that
+  // ends there waits for the rest as an unfinished sequence does.
+  if (introducer == 'P' && pending.size() == 2 && !force) return 0;
+  if (introducer == 'P' && pending.size() > 2 &&
+      (isParameterByte(pending[2]) || isIntermediateByte(pending[2]))) {
+    // Only the first kLongestReply bytes can hold a reply's end, however the bytes were read.
+    const std::size_t end = pending.find(kStringTerminator, 2);
+    if (end != std::string_view::npos && end + kStringTerminator.size() <= kLongestReply) {
+      return end + kStringTerminator.size();
+    }
+    // A reply cut short is dropped whole once the time-out has passed.
+    if (end == std::string_view::npos && pending.size() <= kLongestReply) {
+      return force ? pending.size() : 0;
+    }
+    // Longer than any reply: keys after all.
+  }
+
+  // Esc then a key: Alt with that key, where the PC has an Alt code for it.
+  if (introducer != kEsc) {
+    if (const auto scanCode = altScanCode(introducer)) {
+      keys.push_back(PcKey::extended(*scanCode));
+      return 2;
+    }
+  }
+  return loneEsc();
+}
+
+// A UTF-8 character; one cut short, or a byte that starts none, is dropped.
+std::size_t decodeUtf8(std::string_view pending, bool force, std::vector<PcKey>& keys) {
+  const auto lead = static_cast<std::uint8_t>(pending[0]);
+  std::size_t length = 0;
+  char32_t character = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    character = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    character = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    character = lead & 0x07;
+  } else {
+    return 1;
+  }
+  for (std::size_t at = 1; at < length; ++at) {
+    if (at >= pending.size()) return force ? 1 : 0;
+    const auto next = static_cast<std::uint8_t>(pending[at]);
+    if ((next & 0xC0) != 0x80) return at;
+    character = (character << 6) | (next & 0x3F);
+  }
+  if (const auto code = unicodeToCp437(character)) keys.push_back(PcKey::character(*code));
+  return length;
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::string_view bytes, std::uint64_t nowMs, std::vector<PcKey>& keys) {
@@ -233,137 +348,25 @@ std::optional<std::uint64_t> KeyDecoder::expiryMs() const {
 
 bool KeyDecoder::decodeOne(bool force, std::vector<PcKey>& keys) {
   const auto byte = static_cast<std::uint8_t>(pending_[0]);
-  if (byte == kEsc) return decodeEscape(force, keys);
-  if (byte >= 0x80 && characters_ == CharacterSet::ascii7) {
-    pending_.erase(0, 1);
+  if (byte == kEsc || (byte >= 0x80 && characters_ == CharacterSet::utf8)) {
+    const std::size_t used =
+        byte == kEsc ? decodeEscape(pending_, force, keys) : decodeUtf8(pending_, force, keys);
+    pending_.erase(0, used);
+    return used != 0;
+  }
+  pending_.erase(0, 1);
+  if (byte >= 0x80) {
     if (const auto code = unicodeToCp437(byte)) keys.push_back(PcKey::character(*code));
     return true;
   }
-  if (byte >= 0x80) return decodeUtf8(force, keys);
-  pending_.erase(0, 1);
   decodeControlOrAscii(byte, keys);
-  return true;
-}
-
-bool KeyDecoder::decodeEscape(bool force, std::vector<PcKey>& keys) {
-  const auto loneEsc = [&] {
-    keys.push_back(PcKey::character(kKeyEscape));
-    pending_.erase(0, 1);
-    return true;
-  };
-  if (pending_.size() < 2) return force ? loneEsc() : false;
-  const char introducer = pending_[1];
-
-  if (introducer == '[' || introducer == 'O') {
-    std::size_t at = 2;
-    // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
-    if (introducer == '[' && at < pending_.size() && pending_[at] == '[') {
-      if (at + 1 >= pending_.size()) return force ? loneEsc() : false;
-      const char letter = pending_[at + 1];
-      if (letter >= 'A' && letter <= 'E') {
-        keys.push_back(extendedKey(*functionKey(letter - 'A' + 1), 0));
-      }
-      pending_.erase(0, at + 2);
-      return true;
-    }
-    // An X10 mouse report, ESC [ M and three bytes of button and position, is no key; its
-    // bytes must not become characters.
-    if (introducer == '[' && at < pending_.size() && pending_[at] == 'M') {
-      constexpr std::size_t kMouseReportBytes = 6;
-      if (pending_.size() < kMouseReportBytes && !force) return false;
-      pending_.erase(0, std::min(pending_.size(), kMouseReportBytes));
-      return true;
-    }
-    while (at < pending_.size() && isParameterByte(pending_[at])) ++at;
-    const std::size_t parametersEnd = at;
-    // rxvt ends Shift+key with '$', which would otherwise be an intermediate byte.
-    const bool rxvtShift = introducer == '[' && at < pending_.size() && pending_[at] == '$';
-    while (!rxvtShift && at < pending_.size() && isIntermediateByte(pending_[at])) ++at;
-    if (at >= pending_.size()) return force ? loneEsc() : false;
-    const char final = pending_[at];
-    if (!rxvtShift && !isFinalByte(final)) {
-      // A broken sequence: dropped up to the byte that broke it.
-      pending_.erase(0, at);
-      return true;
-    }
-    const std::string_view parameters(pending_.data() + 2, parametersEnd - 2);
-    if (introducer == '[') {
-      csiKey(parameters, final, keys);
-    } else {
-      ss3Key(parameters, final, keys);
-    }
-    pending_.erase(0, at + 1);
-    return true;
-  }
-
-  // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
-  // Alt+P alone has nothing of a reply after it. What follows ESC P decides, so a read that
-  // ends there waits for the rest as an unfinished sequence does.
-  if (introducer == 'P' && pending_.size() == 2 && !force) return false;
-  if (introducer == 'P' && pending_.size() > 2 &&
-      (isParameterByte(pending_[2]) || isIntermediateByte(pending_[2]))) {
-    // Only the first kLongestReply bytes can hold a reply's end, however the bytes were read.
-    const std::size_t end = pending_.find(kStringTerminator, 2);
-    if (end != std::string::npos && end + kStringTerminator.size() <= kLongestReply) {
-      pending_.erase(0, end + kStringTerminator.size());
-      return true;
-    }
-    if (end == std::string::npos && pending_.size() <= kLongestReply) {
-      if (force) pending_.clear();  // a reply cut short
-      return force;
-    }
-    // Longer than any reply: keys after all.
-  }
-
-  // Esc then a key: Alt with that key, where the PC has an Alt code for it.
-  if (introducer != kEsc) {
-    if (const auto scanCode = altScanCode(introducer)) {
-      keys.push_back(PcKey::extended(*scanCode));
-      pending_.erase(0, 2);
-      return true;
-    }
-  }
-  return loneEsc();
-}
-
-bool KeyDecoder::decodeUtf8(bool force, std::vector<PcKey>& keys) {
-  const auto lead = static_cast<std::uint8_t>(pending_[0]);
-  std::size_t length = 0;
-  char32_t character = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    character = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    character = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    character = lead & 0x07;
-  } else {
-    pending_.erase(0, 1);  // not the start of a character
-    return true;
-  }
-  for (std::size_t at = 1; at < length; ++at) {
-    if (at >= pending_.size()) {
-      if (force) pending_.erase(0, 1);
-      return force;
-    }
-    const auto next = static_cast<std::uint8_t>(pending_[at]);
-    if ((next & 0xC0) != 0x80) {
-      pending_.erase(0, at);  // cut short: dropped
-      return true;
-    }
-    character = (character << 6) | (next & 0x3F);
-  }
-  pending_.erase(0, length);
-  if (const auto code = unicodeToCp437(character)) keys.push_back(PcKey::character(*code));
   return true;
 }
 
 void KeyDecoder::decodeControlOrAscii(std::uint8_t byte, std::vector<PcKey>& keys) {
   switch (byte) {
     case 0x00:
-      keys.push_back(PcKey::extended(3));  // Ctrl+@, the PC's Ctrl+2
+      keys.push_back(PcKey::extended(kScanCtrl2));  // Ctrl+@
       return;
     case 0x03:
       keys.push_back(ctrlC_ == CtrlC::asBreak ? PcKey::ctrlBreak() : PcKey::character(kKeyCtrlC));

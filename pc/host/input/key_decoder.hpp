@@ -48,8 +48,6 @@ class KeyDecoder {
   // Decodes one key from the front of pending_; false when the bytes there are unfinished.
   // With `force`, unfinished bytes are settled as expire() does.
   bool decodeOne(bool force, std::vector<PcKey>& keys);
-  bool decodeEscape(bool force, std::vector<PcKey>& keys);
-  bool decodeUtf8(bool force, std::vector<PcKey>& keys);
   void decodeControlOrAscii(std::uint8_t byte, std::vector<PcKey>& keys);
 
   CtrlC ctrlC_;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/attribute.hpp"
+
 namespace pc::terminal {
 namespace {
 
@@ -49,7 +51,7 @@ std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
   appendNumber(out, top + picture.height);
 
   std::array<bool, kColours> used{};
-  for (const std::uint8_t index : picture.pixels) used[index & 15] = true;
+  for (const std::uint8_t index : picture.pixels) used[paletteIndexOf(index)] = true;
   for (int colour = 0; colour < kColours; ++colour) {
     if (!used[colour]) continue;
     const Rgb& rgb = picture.palette[colour];
@@ -79,7 +81,7 @@ std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
       if (y < 0 || y >= picture.height) continue;
       const std::uint8_t* line = picture.pixels.data() + static_cast<std::size_t>(y) * width;
       for (int x = 0; x < picture.width; ++x) {
-        const int colour = line[x] & 15;
+        const int colour = paletteIndexOf(line[x]);
         bits[colour * width + x] |= static_cast<std::uint8_t>(1 << row);
         firstX[colour] = std::min(firstX[colour], x);
         lastX[colour] = std::max(lastX[colour], x);
