@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "pc/host/headless/headless_host.hpp"
-#include "pc/host/terminal/picture_scaling.hpp"
-#include "pc/host/terminal/pixel_writer.hpp"
-#include "pc/host/terminal/sixel_encoder.hpp"
+#include "pc/host/pixels/picture_scaling.hpp"
+#include "pc/host/pixels/pixel_writer.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/pc.hpp"
 #include "pc/screen_picture.hpp"
 #include "player/main_sequence.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.hpp"
-#include "pc/host/terminal/key_decoder.hpp"
+#include "pc/host/input/key_decoder.hpp"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "pc/attribute.hpp"
+
 namespace pc {
 namespace {
 
@@ -56,7 +58,7 @@ void GraphicScreen::reset() {
 }
 
 void GraphicScreen::setPixel(int x, int y, std::uint8_t attribute) {
-  if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, attribute & 15);
+  if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, paletteIndexOf(attribute));
   endOperation();
 }
 
@@ -69,7 +71,7 @@ void GraphicScreen::drawLine(double x1, double y1, double x2, double y2, std::ui
   const int stepX = x < xEnd ? 1 : -1, stepY = y < yEnd ? 1 : -1;
   int error = dx + dy;
   for (;;) {
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, attribute & 15);
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) plot(x, y, paletteIndexOf(attribute));
     if (x == xEnd && y == yEnd) break;
     const int twice = 2 * error;
     if (twice >= dy) {
@@ -103,7 +105,7 @@ void GraphicScreen::fillBox(double x1, double y1, double x2, double y2, std::uin
   for (int y = top; y <= bottom; ++y) {
     int firstChanged = kWidth, lastChanged = -1;
     for (int x = left; x <= right; ++x) {
-      if (store(x, y, attribute & 15)) {
+      if (store(x, y, paletteIndexOf(attribute))) {
         firstChanged = std::min(firstChanged, x);
         lastChanged = x;
       }
@@ -127,7 +129,7 @@ void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
     const std::uint8_t bits = line < font.height ? glyph[line] : 0;
     std::uint8_t* pixel = &pixels_[(top + line) * kWidth + left];
     for (int bit = 0; bit < kCellWidth; ++bit) {
-      pixel[bit] = (bits & (0x80 >> bit)) ? (attribute & 15) : 0;
+      pixel[bit] = (bits & (0x80 >> bit)) ? paletteIndexOf(attribute) : 0;
     }
   }
   textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};
@@ -148,7 +150,7 @@ void GraphicScreen::scrollTextRows(int top, int bottom) {
 }
 
 void GraphicScreen::setPaletteEntry(int attribute, std::uint8_t colourValue) {
-  std::uint8_t& entry = palette_[static_cast<std::size_t>(attribute & 15)];
+  std::uint8_t& entry = palette_[paletteIndexOf(attribute)];
   if (entry == colourValue) return;
   entry = colourValue;
   damage_.palette = true;

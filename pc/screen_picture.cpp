@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pc/attribute.hpp"
+
 namespace pc {
 namespace {
 
@@ -28,7 +30,8 @@ IndexedPicture graphicPicture(const GraphicScreen& screen) {
   picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
-      picture.pixels[static_cast<std::size_t>(y) * picture.width + x] = screen.pixel(x, y) & 15;
+      picture.pixels[static_cast<std::size_t>(y) * picture.width + x] =
+          paletteIndexOf(screen.pixel(x, y));
     }
   }
   for (int attribute = 0; attribute < 16; ++attribute) {
@@ -49,9 +52,9 @@ IndexedPicture textPicture(const Machine& machine, BlinkPhase phase) {
   for (int row = 1; row <= TextScreen::kRows; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const Cell& cell = screen.at(column, row);
-      const auto foreground = static_cast<std::uint8_t>(cell.attribute & 15);
-      const auto background = static_cast<std::uint8_t>((cell.attribute >> 4) & 7);
-      const bool glyphShown = phase.textShown || (cell.attribute & kBlinkBit) == 0;
+      const std::uint8_t foreground = foregroundOf(cell.attribute);
+      const std::uint8_t background = backgroundOf(cell.attribute);
+      const bool glyphShown = phase.textShown || !blinks(cell.attribute);
       const bool cursorHere = column == screen.cursorColumn() && row == screen.cursorRow();
       const std::uint8_t* glyph = font.glyph(cell.character);
       const int left = (column - 1) * kTextCellWidthPx, top = (row - 1) * kTextCellHeightPx;
@@ -87,7 +90,7 @@ Blinks blinksShown(const Machine& machine) {
   if (machine.mode() != VideoMode::text) return {};
   const auto& cells = machine.text.cells();
   const bool text = std::any_of(cells.begin(), cells.end(),
-                                [](const Cell& cell) { return (cell.attribute & kBlinkBit) != 0; });
+                                [](const Cell& cell) { return blinks(cell.attribute); });
   return {!machine.cursorShape().hidden(), text};
 }
 

@@ -5,16 +5,10 @@
 #include <array>
 #include <cstdint>
 
+#include "pc/attribute.hpp"
 #include "pc/damage.hpp"
 
 namespace pc {
-
-// Attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
-constexpr std::uint8_t kBlinkBit = 0x80;
-constexpr std::uint8_t makeAttribute(int foreground, int background, bool blink = false) {
-  return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) |
-                                   (blink ? kBlinkBit : 0));
-}
 
 struct Cell {
   std::uint8_t character = ' ';

@@ -1,5 +1,6 @@
 // keyplay: plays the typed document appended to its own program file on the terminal.
 
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -38,13 +39,13 @@ int main(int argc, char** argv) {
   if (const auto status = cli::answerArguments(program, std::span(argv + 1, argc - 1))) {
     return *status;
   }
-  if (!pc::TerminalHost::check()) return 1;
+  if (!pc::checkTerminal()) return 1;
   pc::Machine machine;
   int status = 0;
   {
     // Ctrl+C is the player's Ctrl+Break: noted by the host, acted on by the console.
-    pc::TerminalHost host(machine, pc::CtrlC::asBreak);
-    pc::Attachment attached(machine, host);
+    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asBreak);
+    pc::Attachment attached(machine, *host);
     try {
       player::runPlayer();
     } catch (const pc::ProgramExit& exit) {

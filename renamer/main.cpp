@@ -1,6 +1,7 @@
 // tovake: gives every LZH archive in the current directory a description file named after it.
 
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -43,15 +44,15 @@ int main(int argc, char** argv) {
   if (const auto status = cli::answerArguments(program, std::span(argv + 1, argc - 1))) {
     return *status;
   }
-  if (!pc::TerminalHost::check()) return 1;
-  pc::TerminalHost::onAbruptEnd(renamer::endCommandsNow);
+  if (!pc::checkTerminal()) return 1;
+  pc::onAbruptEnd(renamer::endCommandsNow);
   pc::Machine machine;
   int status = 0;
   {
     // Ctrl+C is the key code 3 for the renamer: its title wait stops on it, its confirmation
     // page ignores it.
-    pc::TerminalHost host(machine, pc::CtrlC::asKey);
-    pc::Attachment attachment(machine, host);
+    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+    pc::Attachment attachment(machine, *host);
     try {
       renamer::runRenamer();
     } catch (const pc::ProgramExit& exit) {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pc/host/terminal/terminal_frame.hpp"
+#include "pc/host/cells/terminal_frame.hpp"
 
 namespace keyrec {
 

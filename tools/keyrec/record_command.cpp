@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -114,7 +115,7 @@ int runRecordCommand(std::span<char* const> arguments) {
   checkOutput(command);
   std::size_t limitBytes = maxRecordingBytes(0);
   if (command.player) limitBytes = maxRecordingBytes(readWholeFile(*command.player).size());
-  if (!pc::TerminalHost::check()) return 1;
+  if (!pc::checkTerminal()) return 1;
 
   const fs::path partial = partialPathOf(command.output);
   keepPartialSource(partial, {});
@@ -122,8 +123,8 @@ int runRecordCommand(std::span<char* const> arguments) {
   Recording recording;
   {
     pc::Machine machine;
-    pc::TerminalHost host(machine, pc::CtrlC::asKey);
-    pc::Attachment attached(machine, host);
+    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+    pc::Attachment attached(machine, *host);
     RecorderSettings settings;
     settings.maxRecordingBytes = limitBytes;
     settings.keepPartial = [&](const std::vector<Record>& records) {

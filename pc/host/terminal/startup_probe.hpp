@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pc/host/terminal/terminal_features.hpp"
+#include "pc/host/probe/terminal_features.hpp"
 #include "pc/host/terminal/terminal_session.hpp"
 
 namespace pc::terminal {

@@ -1,10 +1,10 @@
 #pragma once
 // The PC's display, keyboard, clock and speaker on the real terminal. A program's main:
 //
-//   if (!pc::TerminalHost::check()) return 1;  // says why on standard error
+//   if (!pc::checkTerminal()) return 1;  // says why on standard error
 //   pc::Machine machine;
-//   pc::TerminalHost host(machine, pc::CtrlC::asKey);
-//   pc::Attachment attached(machine, host);
+//   const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+//   pc::Attachment attached(machine, *host);
 //   ... the program; an error stop unwinds to here ...
 //
 // The host clears the terminal's normal screen and draws the 80x25 display at its top left.
@@ -16,60 +16,33 @@
 // (CtrlC::asKey) or a Ctrl+Break that takeBreak() reports (CtrlC::asBreak); Ctrl+Z and Ctrl+\ stay
 // signals.
 //
-// Frames: the host draws from the model's damage record. A change is shown when a frame
-// interval (about 16 ms) has passed since the last frame; presentFrame() waits out the interval
-// and shows it, so each call is one frame seen; pollInput() and delayMs() show pending changes
-// before they wait, and a poll that finds no key sleeps until input comes or its time is up.
-// A screen about to be cleared or switched is shown as it stands first, for a frame at least.
+// Frames (pc/host/frame_pacer.hpp): a change is shown when a frame interval (about 16 ms) has
+// passed since the last frame; presentFrame() waits out the interval and shows it, so each call
+// is one frame seen; pollInput() and delayMs() show pending changes before they wait, and a poll
+// that finds no key sleeps until input comes or its time is up. A screen about to be cleared or
+// switched is shown as it stands first, for a frame at least. The status line is the terminal's
+// row 26, when it has one.
 
-#include <cstdint>
 #include <memory>
-#include <stdexcept>
 
 #include "pc/host/host.hpp"
-#include "pc/host/terminal/ctrl_c.hpp"
+#include "pc/host/input/ctrl_c.hpp"
+#include "pc/host/terminal/terminal_unavailable.hpp"
 #include "pc/machine.hpp"
 
 namespace pc {
 
-// Standard input or output is not a terminal, its type (TERM) cannot move the cursor, or it is
-// smaller than 80x25.
-struct TerminalUnavailable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
+// True when standard input and output are a terminal of at least 80x25 whose type (TERM) can
+// move the cursor. Otherwise writes one line saying why to standard error and returns false;
+// the program then exits with status 1 before doing anything else.
+bool checkTerminal();
 
-class TerminalHost : public Host {
- public:
-  // True when standard input and output are a terminal of at least 80x25 whose type (TERM)
-  // can move the cursor. Otherwise writes
-  // one line saying why to standard error and returns false; the program then exits with
-  // status 1 before doing anything else.
-  static bool check();
+// Work for a signal that ends the program, after the hand-back and before the exit: it must be
+// async-signal-safe (ending helper processes, removing temporary files).
+void onAbruptEnd(void (*hook)());
 
-  // Work for a signal that ends the program, after the hand-back and before the exit: it must
-  // be async-signal-safe (ending helper processes, removing temporary files).
-  static void onAbruptEnd(void (*hook)());
-
-  // Takes over the terminal. Throws TerminalUnavailable where check() would fail.
-  TerminalHost(Machine& machine, CtrlC ctrlC);
-  ~TerminalHost() override;
-  TerminalHost(const TerminalHost&) = delete;
-  TerminalHost& operator=(const TerminalHost&) = delete;
-
-  void presentFrame() override;
-  void pollInput(int waitMs) override;
-  void delayMs(unsigned milliseconds) override;
-  std::uint64_t nowMs() override;
-  void toneOn(unsigned frequencyHz) override;
-  void toneOff() override;
-  void bell() override;
-  bool takeBreak() override;
-  // On the terminal's row 26, when it has one.
-  bool showStatusLine(std::string_view text) override;
-
- private:
-  class Parts;
-  std::unique_ptr<Parts> parts_;
-};
+// Takes over the terminal until the host is destroyed. Throws TerminalUnavailable where
+// checkTerminal() would fail.
+std::unique_ptr<Host> makeTerminalHost(Machine& machine, CtrlC ctrlC);
 
 }  // namespace pc

@@ -4,6 +4,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <optional>
+
+#include "pc/host/terminal/terminfo.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -36,19 +39,6 @@ TerminalEnvironment environmentNow() {
   return TerminalEnvironment{variable("TERM"), variable("COLORTERM"), variable("STY").has_value()};
 }
 
-ColourDepth chooseColourDepth(const TerminalEnvironment& environment, const TerminalType& type,
-                              bool directColourReadBack) {
-  const bool insideScreen =
-      environment.insideScreen || (environment.term && environment.term->starts_with("screen"));
-  if (!insideScreen && environment.colorTerm &&
-      (*environment.colorTerm == "truecolor" || *environment.colorTerm == "24bit"))
-    return ColourDepth::truecolor;
-  if (type.directColour || directColourReadBack) return ColourDepth::truecolor;
-  if (type.colours >= 256) return ColourDepth::indexed256;
-  if (type.colours >= 16) return ColourDepth::ansi16;
-  return ColourDepth::ansi8;
-}
-
 std::string localeCodeset() {
   const std::string previous = std::setlocale(LC_ALL, nullptr);
   std::string codeset;
@@ -62,14 +52,6 @@ std::string localeCodeset() {
   }
   std::setlocale(LC_ALL, previous.c_str());
   return codeset;
-}
-
-CharacterSet characterSetFor(std::string_view codeset) {
-  std::string folded;
-  for (const char c : codeset) {
-    if (c != '-') folded += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-  }
-  return folded == "UTF8" ? CharacterSet::utf8 : CharacterSet::ascii7;
 }
 
 }  // namespace pc::terminal

@@ -11,10 +11,11 @@
 #include <atomic>
 #include <cstdio>
 
-#include "pc/host/terminal/sixel_encoder.hpp"
-#include "pc/host/terminal/system_call.hpp"
-#include "pc/host/terminal/terminal_host.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/host/terminal/terminal_profile.hpp"
+#include "pc/host/terminal/terminal_unavailable.hpp"
+#include "pc/host/terminal/terminfo.hpp"
+#include "system/system_call.hpp"
 
 namespace pc::terminal {
 namespace {
@@ -234,7 +235,7 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   for (std::size_t i = 0; i < kHandledSignals.size(); ++i) {
     sigaction(kHandledSignals[i], &action, &shared.previous[i]);
   }
-  retryOnInterrupt([&] { return tcsetattr(kInputFd, TCSANOW, &raw); });
+  sys::retryOnInterrupt([&] { return tcsetattr(kInputFd, TCSANOW, &raw); });
   sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 }
 
@@ -288,7 +289,7 @@ void TerminalSession::willSendPictures() {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-  if (!writeAll(kOutputFd, bytes) && errno == EIO) endAfterHangUp();
+  if (sys::writeAll(kOutputFd, bytes) == EIO) endAfterHangUp();
 }
 
 void TerminalSession::endAfterHangUp() {

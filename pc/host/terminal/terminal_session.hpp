@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/host/terminal/ctrl_c.hpp"
+#include "pc/host/input/ctrl_c.hpp"
 
 namespace pc::terminal {
 

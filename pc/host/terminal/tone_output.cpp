@@ -14,6 +14,7 @@ constexpr std::int16_t kAmplitude = 6000;
 constexpr std::uint64_t kLongestToneUs = 2'000'000;
 constexpr std::uint64_t kLongestGapUs = 200'000;
 constexpr unsigned kLowestFrequencyHz = 19;
+constexpr std::uint64_t kUsPerSecond = 1'000'000;
 
 // The library would print its complaints on the terminal, over the program's screen.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -45,11 +46,11 @@ void ToneOutput::play(unsigned frequencyHz, std::uint64_t lengthUs, std::uint64_
   const snd_pcm_state_t state = snd_pcm_state(pcm_);
   if (state == SND_PCM_STATE_RUNNING) {
     // Still playing the previous tone: the silence between keeps the tones' rhythm.
-    if (gapUs <= kLongestGapUs) writeSamples(0, gapUs * kSampleRate / 1'000'000);
+    if (gapUs <= kLongestGapUs) writeSamples(0, gapUs * kSampleRate / kUsPerSecond);
   } else if (state != SND_PCM_STATE_PREPARED && snd_pcm_prepare(pcm_) < 0) {
     return;  // after an underrun, or broken
   }
-  writeSamples(frequencyHz, std::min(lengthUs, kLongestToneUs) * kSampleRate / 1'000'000);
+  writeSamples(frequencyHz, std::min(lengthUs, kLongestToneUs) * kSampleRate / kUsPerSecond);
   if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED) snd_pcm_start(pcm_);
 }
 

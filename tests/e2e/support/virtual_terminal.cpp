@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "pc/host/terminal/utf8.hpp"
+#include "pc/host/cells/utf8.hpp"
 
 namespace e2e {
 

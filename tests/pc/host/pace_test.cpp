@@ -1,4 +1,4 @@
-#include "pc/host/terminal/pace.hpp"
+#include "pc/host/pace.hpp"
 
 #include <gtest/gtest.h>
 

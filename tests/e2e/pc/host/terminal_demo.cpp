@@ -14,6 +14,7 @@
 // a aborts (a crash).
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -105,9 +106,10 @@ int run(pc::Machine& machine, pc::Host& host, std::string_view mode) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "text";
-  if (!pc::TerminalHost::check()) return 1;
+  if (!pc::checkTerminal()) return 1;
   pc::Machine machine;
-  pc::TerminalHost host(machine, mode == "break" ? pc::CtrlC::asBreak : pc::CtrlC::asKey);
-  pc::Attachment attached(machine, host);
-  return run(machine, host, mode);
+  const std::unique_ptr<pc::Host> host =
+      pc::makeTerminalHost(machine, mode == "break" ? pc::CtrlC::asBreak : pc::CtrlC::asKey);
+  pc::Attachment attached(machine, *host);
+  return run(machine, *host, mode);
 }

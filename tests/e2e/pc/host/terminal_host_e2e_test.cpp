@@ -11,11 +11,11 @@
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
-#include "pc/host/terminal/sixel_encoder.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/screen_picture.hpp"
 #include "tests/e2e/pc/host/demo_text.hpp"
 #include "tests/e2e/support/pty_session.hpp"
-#include "tests/pc/host/sixel_canvas.hpp"
+#include "tests/pc/host/pixels/sixel_canvas.hpp"
 
 namespace {
 

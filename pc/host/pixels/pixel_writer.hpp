@@ -1,0 +1,49 @@
+#pragma once
+// Turns pictures of the display into sixel output, remembering what the terminal shows: the
+// picture covers the terminal's 80x25 cells at the top left, each PC cell on the terminal cell
+// of the same place, and only the bands of cells that changed since the last picture are sent,
+// each as one image placed in sixel display mode. Pure: produces bytes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/host/pixels/sixel_encoder.hpp"
+#include "pc/host/probe/terminal_features.hpp"
+#include "pc/screen_picture.hpp"
+
+namespace pc::terminal {
+
+// A rectangle of cells, 1-based and inclusive.
+struct CellRect {
+  int firstColumn = 1, firstRow = 1, lastColumn = 0, lastRow = 0;
+  bool operator==(const CellRect&) const = default;
+};
+
+class PixelWriter {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  PixelWriter(CellSizePx cell, int terminalColumns, int terminalRows);
+
+  // The bytes that make the terminal show `next`. The first call, and the first after
+  // invalidate(), clears the screen and sends the whole picture.
+  std::string update(IndexedPicture next);
+  // Forgets what the terminal shows; the cell size may have changed with the size.
+  void invalidate(CellSizePx cell, int terminalColumns, int terminalRows);
+
+  // The cells whose pixels differ between two pictures of the same size and palette: one
+  // rectangle per run of changed rows, as wide as the changes in those rows.
+  static std::vector<CellRect> changedCells(const IndexedPicture& before,
+                                            const IndexedPicture& after);
+
+ private:
+  void sendCells(std::string& out, const IndexedPicture& picture, CellRect cells);
+
+  CellSizePx cell_;
+  int columns_ = 0, rows_ = 0;  // the part of the 80x25 cells that fits on the terminal
+  std::optional<IndexedPicture> shown_;
+};
+
+}  // namespace pc::terminal

@@ -1,0 +1,37 @@
+#pragma once
+// How the output is made for this terminal, decided once at start: the colour depth and the
+// character set, chosen from what the environment, terminfo, the locale and the start-up probe
+// say about it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/host/cells/colour_escape.hpp"
+#include "pc/host/cells/seven_bit.hpp"
+#include "pc/host/probe/terminal_type.hpp"
+
+namespace pc::terminal {
+
+struct TerminalProfile {
+  ColourDepth colourDepth = ColourDepth::indexed256;
+  CharacterSet characters = CharacterSet::utf8;
+};
+
+// The variables that say something about the terminal.
+struct TerminalEnvironment {
+  std::optional<std::string> term;       // TERM
+  std::optional<std::string> colorTerm;  // COLORTERM
+  bool insideScreen = false;             // STY is set: GNU screen runs the program
+};
+
+// Direct colour where COLORTERM says truecolor or 24bit (not inside GNU screen, which does
+// not pass it on), where terminfo says so, or where the terminal read back the probe's direct
+// colour; else by terminfo's colour count: 256, 16 or 8 (fewer or none count as 8).
+ColourDepth chooseColourDepth(const TerminalEnvironment& environment, const TerminalType& type,
+                              bool directColourReadBack);
+
+// UTF-8 for the codeset of a UTF-8 locale (in any spelling), 7-bit bytes for any other.
+CharacterSet characterSetFor(std::string_view codeset);
+
+}  // namespace pc::terminal
