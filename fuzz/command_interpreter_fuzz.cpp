@@ -46,8 +46,8 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     struct stat status {};
     ::lstat(entry.path().c_str(), &status);
     std::string state = std::to_string(status.st_mode) + " " + std::to_string(status.st_size);
-    if (S_ISLNK(status.st_mode)) state += " -> " + fs::read_symlink(entry.path()).string();
-    if (S_ISREG(status.st_mode)) state += " " + fuzz::readFile(entry.path());
+    if (S_ISLNK(status.st_mode)) state.append(" -> ").append(fs::read_symlink(entry.path()));
+    if (S_ISREG(status.st_mode)) state.append(" ").append(fuzz::readFile(entry.path()));
     entries[fs::relative(entry.path(), folder).string()] = state;
   }
   return entries;

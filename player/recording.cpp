@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "pc/attribute.hpp"
 #include "pc/pc.hpp"
-#include "player/attribute_parts.hpp"
 #include "player/platform/console.hpp"
 #include "player/player_state.hpp"
 
@@ -49,9 +49,9 @@ std::uint8_t readRecord() {
 }
 
 void takeRecordColours(std::uint8_t attribute) {
-  recordForeground = foregroundOf(attribute);
-  recordBackground = backgroundOf(attribute);
-  recordBlink = blinkOf(attribute);
+  recordForeground = pc::foregroundOf(attribute);
+  recordBackground = pc::backgroundOf(attribute);
+  recordBlink = attribute & pc::kBlinkBit;  // added to the foreground, it makes it blink
 }
 
 }  // namespace player

@@ -1,7 +1,7 @@
 #include "player/platform/console.hpp"
 
+#include "pc/attribute.hpp"
 #include "pc/pc.hpp"
-#include "player/attribute_parts.hpp"
 
 namespace player {
 namespace {
@@ -123,13 +123,13 @@ void deleteRow() {
 
 void setForeground(std::uint8_t colour) {
   std::uint8_t& attribute = screen().currentAttribute;
-  const bool blink = (colour & ~kForegroundBits) != 0;
-  attribute = pc::makeAttribute(colour, backgroundOf(attribute), blink);
+  const bool blink = (colour & ~pc::kForegroundBits) != 0;
+  attribute = pc::makeAttribute(colour, pc::backgroundOf(attribute), blink);
 }
 
 void setBackground(std::uint8_t colour) {
   std::uint8_t& attribute = screen().currentAttribute;
-  attribute = pc::makeAttribute(foregroundOf(attribute), colour, blinkOf(attribute) != 0);
+  attribute = pc::makeAttribute(pc::foregroundOf(attribute), colour, pc::blinks(attribute));
 }
 
 void setAttribute(std::uint8_t attribute) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "pc/attribute.hpp"
 #include "pc/pc.hpp"
 #include "renamer/platform/error_report.hpp"
 
@@ -11,23 +12,8 @@ namespace {
 
 constexpr int kLastScrollingRow = 24;
 
-// The text attribute's colour parts beside its blink bit (pc::kBlinkBit): bits 0-3 the
-// foreground, bits 4-6 the background.
-constexpr std::uint8_t kForegroundBits = 0x0F;
-constexpr std::uint8_t kBackgroundBits = 0x70;
-constexpr int kBackgroundShift = 4;
 // Foreground colours 16-31 are the colours 0-15 blinking.
 constexpr int kFirstBlinkingColour = 16;
-
-int foregroundOf(std::uint8_t attribute) {
-  return attribute & kForegroundBits;
-}
-int backgroundOf(std::uint8_t attribute) {
-  return (attribute & kBackgroundBits) >> kBackgroundShift;
-}
-bool blinks(std::uint8_t attribute) {
-  return (attribute & pc::kBlinkBit) != 0;
-}
 
 // A character written into column 80 leaves the cursor past the row's end; the next character
 // (or a line end) takes it to the next row, so a full row gets one line end, not two.
@@ -139,11 +125,11 @@ void setColours(std::optional<float> foreground, std::optional<float> background
       const int colour = wholeIn(*foreground, 0, 31);
       // makeAttribute keeps the colour's low four bits: a blinking colour's own colour.
       attribute =
-          pc::makeAttribute(colour, backgroundOf(attribute), colour >= kFirstBlinkingColour);
+          pc::makeAttribute(colour, pc::backgroundOf(attribute), colour >= kFirstBlinkingColour);
     }
     if (background) {
-      attribute =
-          pc::makeAttribute(foregroundOf(attribute), wholeIn(*background, 0, 7), blinks(attribute));
+      attribute = pc::makeAttribute(pc::foregroundOf(attribute), wholeIn(*background, 0, 7),
+                                    pc::blinks(attribute));
     }
   }
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "pc/text_screen.hpp"
+#include "pc/attribute.hpp"
 #include "tools/keyrec/text_case.hpp"
 
 namespace keyrec {
@@ -12,10 +12,6 @@ constexpr std::array<std::string_view, 16> kColourNames{
     "black",    "blue",         "green",    "cyan",      "red",        "magenta",
     "brown",    "lightgrey",    "darkgrey", "lightblue", "lightgreen", "lightcyan",
     "lightred", "lightmagenta", "yellow",   "white"};
-
-constexpr std::uint8_t kForegroundMask = 0x0F;
-constexpr int kBackgroundShift = 4;
-constexpr std::uint8_t kBackgroundMask = 0x07;
 
 // Hyphens are allowed inside names ("light-grey"), and "gray" for "grey".
 std::string canonicalName(std::string_view name) {
@@ -42,30 +38,14 @@ std::string_view nameOfColour(int colour) {
   return kColourNames.at(colour);
 }
 
-std::uint8_t composeAttribute(int foreground, int background, bool blink) {
-  return pc::makeAttribute(foreground, background, blink);
-}
-
-int foregroundOf(std::uint8_t attribute) {
-  return attribute & kForegroundMask;
-}
-
-int backgroundOf(std::uint8_t attribute) {
-  return (attribute >> kBackgroundShift) & kBackgroundMask;
-}
-
-bool blinks(std::uint8_t attribute) {
-  return (attribute & pc::kBlinkBit) != 0;
-}
-
 std::string describeAttribute(std::uint8_t attribute) {
-  std::string text(nameOfColour(foregroundOf(attribute)));
-  const int background = backgroundOf(attribute);
+  std::string text(nameOfColour(pc::foregroundOf(attribute)));
+  const int background = pc::backgroundOf(attribute);
   if (background != 0) {
     text += " on ";
     text += nameOfColour(background);
   }
-  if (blinks(attribute)) text += " blink";
+  if (pc::blinks(attribute)) text += " blink";
   return text;
 }
 

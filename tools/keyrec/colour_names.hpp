@@ -13,13 +13,6 @@ std::optional<int> colourOfName(std::string_view name);
 
 std::string_view nameOfColour(int colour);
 
-// Foreground 0-15, background 0-7 and the blink bit packed as a text attribute byte.
-std::uint8_t composeAttribute(int foreground, int background, bool blink);
-// The parts of a text attribute byte.
-int foregroundOf(std::uint8_t attribute);
-int backgroundOf(std::uint8_t attribute);
-bool blinks(std::uint8_t attribute);
-
 // "yellow", "magenta on lightgrey", "white on blue blink": the background is left out when black.
 std::string describeAttribute(std::uint8_t attribute);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/attribute.hpp"
 #include "pc/keyboard.hpp"
 #include "pc/pc.hpp"
 #include "pc/scan_codes.hpp"
@@ -192,14 +193,14 @@ class Recorder {
   }
 
   void stepForeground(int step) {
-    setAttribute(composeAttribute((foregroundOf(attribute_) + step) % kForegrounds,
-                                  backgroundOf(attribute_), blinks(attribute_)));
+    setAttribute(pc::makeAttribute((pc::foregroundOf(attribute_) + step) % kForegrounds,
+                                   pc::backgroundOf(attribute_), pc::blinks(attribute_)));
   }
 
   void stepBackground(int step) {
-    setAttribute(composeAttribute(foregroundOf(attribute_),
-                                  (backgroundOf(attribute_) + step) % kBackgrounds,
-                                  blinks(attribute_)));
+    setAttribute(pc::makeAttribute(pc::foregroundOf(attribute_),
+                                   (pc::backgroundOf(attribute_) + step) % kBackgrounds,
+                                   pc::blinks(attribute_)));
   }
 
   void setAttribute(std::uint8_t attribute) {

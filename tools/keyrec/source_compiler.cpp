@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "pc/attribute.hpp"
 #include "tools/keyrec/colour_names.hpp"
 #include "tools/keyrec/key_names.hpp"
 #include "tools/keyrec/recording_error.hpp"
@@ -98,7 +99,7 @@ class SourceCompiler {
       fail("attr: unexpected '" + arguments[next].value +
            "' (form: FOREGROUND [on BACKGROUND] [blink])");
     }
-    attribute_ = composeAttribute(foreground, background, blink);
+    attribute_ = pc::makeAttribute(foreground, background, blink);
   }
 
   void typeText(const std::vector<SourceToken>& arguments) {
