@@ -123,6 +123,19 @@ EntryStatus statusOf(const struct stat& status) {
 constexpr std::uint32_t kWatchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR;
 
+// Hands every entry of the open directory but "." and ".." to `take`; returns 0, or the error
+// number of the read that failed.
+template <typename Take>
+int forEachName(DIR* dir, Take take) {
+  while (true) {
+    errno = 0;
+    const dirent* item = ::readdir(dir);
+    if (item == nullptr) return errno;
+    const std::string_view name = item->d_name;
+    if (name != "." && name != "..") take(*item);
+  }
+}
+
 }  // namespace
 
 int statEntry(const std::string& name, EntryStatus& status, bool followLink) {
@@ -165,32 +178,23 @@ int readEntries(int dirFd, std::vector<NamedEntry>& entries) {
     ::close(dirFd);
     return error;
   }
-  int error = 0;
-  while (true) {
-    errno = 0;
-    const dirent* item = ::readdir(dir);
-    if (item == nullptr) {
-      error = errno;
-      break;
-    }
-    const std::string_view name = item->d_name;
-    if (name == "." || name == "..") continue;
+  const int error = forEachName(dir, [&](const dirent& item) {
     // The type from the directory itself where the file system gives it.
     EntryType type = EntryType::file;
-    if (item->d_type == DT_DIR) {
+    if (item.d_type == DT_DIR) {
       type = EntryType::directory;
-    } else if (item->d_type == DT_LNK) {
+    } else if (item.d_type == DT_LNK) {
       type = EntryType::link;
-    } else if (item->d_type == DT_UNKNOWN) {
+    } else if (item.d_type == DT_UNKNOWN) {
       struct stat own {};
       if (retryOnInterrupt(
-              [&] { return ::fstatat(dirFd, item->d_name, &own, AT_SYMLINK_NOFOLLOW); }) != 0) {
-        continue;  // gone
+              [&] { return ::fstatat(dirFd, item.d_name, &own, AT_SYMLINK_NOFOLLOW); }) != 0) {
+        return;  // gone
       }
       type = typeOf(own.st_mode);
     }
-    entries.push_back({std::string(name), type});
-  }
+    entries.push_back({std::string(item.d_name), type});
+  });
   ::closedir(dir);
   return error;
 }
@@ -198,17 +202,7 @@ int readEntries(int dirFd, std::vector<NamedEntry>& entries) {
 int namesIn(const char* path, std::vector<std::string>& names) {
   DIR* dir = ::opendir(path);
   if (dir == nullptr) return errno;
-  int error = 0;
-  while (true) {
-    errno = 0;
-    const dirent* item = ::readdir(dir);
-    if (item == nullptr) {
-      error = errno;
-      break;
-    }
-    const std::string_view name = item->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-  }
+  const int error = forEachName(dir, [&](const dirent& item) { names.emplace_back(item.d_name); });
   ::closedir(dir);
   return error;
 }

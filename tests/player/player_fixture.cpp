@@ -55,7 +55,6 @@ void WatchingHost::pollInput(int waitMs) {
   HeadlessHost::pollInput(waitMs);
 }
 
-
 PlayerTest::~PlayerTest() {
   player::closeFilesAtExit();
 }
