@@ -2,11 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string_view>
 
 #include "pc/host/pixels/picture_scaling.hpp"
 
 namespace pc::terminal {
+namespace {
+
+// Rows of cells that make whole sixel bands: `cells`, grown by whole cells to a whole number of
+// bands, downwards where the rows on the terminal allow and upwards where they do not, or, where
+// neither reaches, split in two overlapping parts of whole bands. Every row so sent shows its
+// own pixels, so no part of an image lies in a last band's unset rows, which some terminals
+// paint over the cells below.
+std::vector<CellRect> wholeBands(CellRect cells, int cellHeight, int rows) {
+  const int rowsPerBands = kSixelBandHeight / std::gcd(cellHeight, kSixelBandHeight);
+  const int height = cells.lastRow - cells.firstRow + 1;
+  const int grown = (height + rowsPerBands - 1) / rowsPerBands * rowsPerBands;
+  if (grown <= rows) {
+    cells.firstRow = std::min(cells.firstRow, rows - grown + 1);
+    cells.lastRow = cells.firstRow + grown - 1;
+    return {cells};
+  }
+  if (height < rowsPerBands) return {cells};  // a terminal of fewer rows than one whole band
+  CellRect upper = cells, lower = cells;
+  upper.lastRow = cells.firstRow + height / rowsPerBands * rowsPerBands - 1;
+  lower.firstRow = cells.lastRow - rowsPerBands + 1;
+  return {upper, lower};
+}
+
+}  // namespace
 
 PixelWriter::PixelWriter(CellSizePx cell, int terminalColumns, int terminalRows) {
   invalidate(cell, terminalColumns, terminalRows);
@@ -57,19 +82,15 @@ std::string PixelWriter::update(IndexedPicture next) {
                       shown_->palette != next.palette;
   // The terminal's own cursor stays hidden: the picture draws the PC's.
   if (!shown_) out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  // Each update states the mode its images need, whatever the terminal was left in.
   const std::size_t before = out.size();
-  out += kSixelDisplayModeOn;
+  out += kSixelDisplayModeOff;
   if (redraw) {
     sendCells(out, next, CellRect{1, 1, kColumns, kRows});
   } else {
     for (const CellRect& cells : changedCells(*shown_, next)) sendCells(out, next, cells);
   }
-  // The display mode is on only while images are sent, so the terminal is never left in it.
-  if (out.size() == before + std::string_view(kSixelDisplayModeOn).size()) {
-    out.resize(before);
-  } else {
-    out += kSixelDisplayModeOff;
-  }
+  if (out.size() == before + std::string_view(kSixelDisplayModeOff).size()) out.resize(before);
   shown_ = std::move(next);
   return out;
 }
@@ -78,11 +99,17 @@ void PixelWriter::sendCells(std::string& out, const IndexedPicture& picture, Cel
   cells.lastColumn = std::min(cells.lastColumn, columns_);
   cells.lastRow = std::min(cells.lastRow, rows_);
   if (cells.lastColumn < cells.firstColumn || cells.lastRow < cells.firstRow) return;
+  for (const CellRect& part : wholeBands(cells, cell_.height, rows_)) sendImage(out, picture, part);
+}
+
+void PixelWriter::sendImage(std::string& out, const IndexedPicture& picture, CellRect cells) {
+  // The image starts at the cursor; where a terminal leaves the cursor after it does not
+  // matter, as every image is placed anew.
+  out += "\x1b[" + std::to_string(cells.firstRow) + ';' + std::to_string(cells.firstColumn) + 'H';
   const PixelRect region{(cells.firstColumn - 1) * cell_.width, (cells.firstRow - 1) * cell_.height,
                          (cells.lastColumn - cells.firstColumn + 1) * cell_.width,
                          (cells.lastRow - cells.firstRow + 1) * cell_.height};
-  out += encodeSixel(scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region),
-                     region.x, region.y);
+  out += encodeSixel(scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region));
 }
 
 }  // namespace pc::terminal

@@ -1,8 +1,11 @@
 #pragma once
 // Turns pictures of the display into sixel output, remembering what the terminal shows: the
 // picture covers the terminal's 80x25 cells at the top left, each PC cell on the terminal cell
-// of the same place, and only the bands of cells that changed since the last picture are sent,
-// each as one image placed in sixel display mode. Pure: produces bytes.
+// of the same place, and only the cells that changed since the last picture are sent. Each
+// changed region goes out as an opaque image of exactly its cells, drawn at its top-left cell
+// by moving the cursor there, so no terminal has to keep pixels it was not sent, nor agree on
+// where an image is anchored. The terminal needs a row to spare below the 80x25 cells: some
+// terminals leave the cursor on the row below an image. Pure: produces bytes.
 
 #include <optional>
 #include <string>
@@ -39,7 +42,9 @@ class PixelWriter {
                                             const IndexedPicture& after);
 
  private:
+  // The images that send `cells` (clipped to the cells on the terminal), each at its cell.
   void sendCells(std::string& out, const IndexedPicture& picture, CellRect cells);
+  void sendImage(std::string& out, const IndexedPicture& picture, CellRect cells);
 
   CellSizePx cell_;
   int columns_ = 0, rows_ = 0;  // the part of the 80x25 cells that fits on the terminal

@@ -11,7 +11,6 @@
 namespace pc::terminal {
 namespace {
 
-constexpr int kBandHeight = 6;  // pixel rows per sixel
 constexpr int kColours = 16;
 
 int percent(std::uint8_t component) {
@@ -42,13 +41,13 @@ Rgb sixelColour(Rgb colour) {
   return Rgb{back(colour.red), back(colour.green), back(colour.blue)};
 }
 
-std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
-  // Pixel aspect 1:1 (0), pixels no sixel sets stay as they are (1); the raster reaches from the
-  // screen's top left to the picture's far corner.
-  std::string out = "\x1bP0;1;0q\"1;1;";
-  appendNumber(out, left + picture.width);
+std::string encodeSixel(const IndexedPicture& picture) {
+  // Pixel aspect 1:1 in the parameters (9) and the raster attributes; background select 0: a
+  // pixel no sixel sets would be painted, not kept (none is left unset).
+  std::string out = "\x1bP9;0;0q\"1;1;";
+  appendNumber(out, picture.width);
   out += ';';
-  appendNumber(out, top + picture.height);
+  appendNumber(out, picture.height);
 
   std::array<bool, kColours> used{};
   for (const std::uint8_t index : picture.pixels) used[paletteIndexOf(index)] = true;
@@ -65,20 +64,15 @@ std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
     appendNumber(out, percent(rgb.blue));
   }
 
-  // Whole bands above the picture are skipped; the first band holds the picture's top rows
-  // below `top % 6` empty ones.
-  out.append(static_cast<std::size_t>(top / kBandHeight), '-');
-  const int firstRow = -(top % kBandHeight);
   const auto width = static_cast<std::size_t>(picture.width);
   std::vector<std::uint8_t> bits(kColours * width);
-  for (int bandTop = firstRow; bandTop < picture.height; bandTop += kBandHeight) {
+  for (int bandTop = 0; bandTop < picture.height; bandTop += kSixelBandHeight) {
     std::fill(bits.begin(), bits.end(), 0);
     std::array<int, kColours> firstX, lastX;
     firstX.fill(picture.width);
     lastX.fill(-1);
-    for (int row = 0; row < kBandHeight; ++row) {
+    for (int row = 0; row < kSixelBandHeight && bandTop + row < picture.height; ++row) {
       const int y = bandTop + row;
-      if (y < 0 || y >= picture.height) continue;
       const std::uint8_t* line = picture.pixels.data() + static_cast<std::size_t>(y) * width;
       for (int x = 0; x < picture.width; ++x) {
         const int colour = paletteIndexOf(line[x]);
@@ -94,7 +88,7 @@ std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
       firstInBand = false;
       out += '#';
       appendNumber(out, colour);
-      appendRun(out, '?', left + firstX[colour]);
+      appendRun(out, '?', firstX[colour]);
       const std::uint8_t* colourBits = bits.data() + colour * width;
       for (int x = firstX[colour]; x <= lastX[colour];) {
         int end = x + 1;
@@ -103,7 +97,7 @@ std::string encodeSixel(const IndexedPicture& picture, int left, int top) {
         x = end;
       }
     }
-    if (bandTop + kBandHeight < picture.height) out += '-';
+    if (bandTop + kSixelBandHeight < picture.height) out += '-';
   }
   out += "\x1b\\";
   return out;

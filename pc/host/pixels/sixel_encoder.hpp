@@ -1,9 +1,10 @@
 #pragma once
 // Sixel images of 16-colour pictures, every pixel in its own palette colour (no dithering).
-// An image is placed on the terminal's pixels by its offset from the screen's top left: the
-// terminal draws it there in sixel display mode, where images neither scroll nor move the
-// cursor, and leaves every pixel outside the picture as it was. Sixel colours are whole
-// percentages of each component: a terminal shows sixelColour(c) for the palette colour c.
+// An image is opaque: every pixel of its raster is set by a sixel, so no terminal has to keep
+// or invent a pixel under it, and it defines the colour registers it uses, so no terminal has
+// to remember them from an earlier image. It is drawn where the cursor is, in sixel scrolling
+// mode. Sixel colours are whole percentages of each component: a terminal shows
+// sixelColour(c) for the palette colour c.
 
 #include <string>
 
@@ -12,14 +13,18 @@
 
 namespace pc::terminal {
 
-// Sixel display mode on and off (DECSDM).
-constexpr const char* kSixelDisplayModeOn = "\x1b[?80h";
+// Sixel display mode off (DECSDM reset), which is sixel scrolling mode: an image starts at the
+// cursor's cell, as terminals that follow the standard draw it, rather than at the screen's top
+// left. This is also how sixel display mode is ended when the terminal is handed back.
 constexpr const char* kSixelDisplayModeOff = "\x1b[?80l";
+
+// Pixel rows a sixel band covers: a picture whose height is no multiple of it leaves unset rows
+// in its last band, which some terminals paint all the same.
+constexpr int kSixelBandHeight = 6;
 
 Rgb sixelColour(Rgb colour);
 
-// The device control string of one image: the colours the picture uses, then its pixels,
-// `left` and `top` terminal pixels from the screen's top left.
-std::string encodeSixel(const IndexedPicture& picture, int left = 0, int top = 0);
+// The device control string of one image of the picture: the colours it uses, then its pixels.
+std::string encodeSixel(const IndexedPicture& picture);
 
 }  // namespace pc::terminal

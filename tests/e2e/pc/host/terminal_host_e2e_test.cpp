@@ -201,9 +201,11 @@ TEST(TerminalHostEndToEnd, CrashHandsBackAndStillEndsAsACrash) {
   expectHandedBack(session);
 }
 
+// The pixel view in a terminal with its row to spare below the 80x25 cells.
 Launch pixelViewDemo(std::string mode) {
   Launch launch = demo(std::move(mode));
   launch.environment = {{"TOVAKE_VIEW", "pixels"}};
+  launch.rows = 26;
   return launch;
 }
 
@@ -219,7 +221,7 @@ std::string_view lastHandBack(const std::string& output) {
 TEST(TerminalHostEndToEnd, PixelViewLeavesBlinkingTextShownInItsLastPicture) {
   PtySession session(pixelViewDemo("blink-end"));
   ASSERT_EQ(session.waitForExit(), 0);
-  pc::terminal::SixelCanvas canvas({8, 16}, 80, 25);  // the cell size assumed without a reply
+  pc::terminal::SixelCanvas canvas({8, 16}, 80, 26);  // the cell size assumed without a reply
   canvas.feed(session.output());
   ASSERT_GT(canvas.images(), 0);
 
@@ -236,17 +238,18 @@ TEST(TerminalHostEndToEnd, PixelViewLeavesBlinkingTextShownInItsLastPicture) {
   EXPECT_EQ(differing, 0);
 }
 
-// What the terminal shows after each of the pictures in the output.
-std::vector<pc::terminal::DecodedImage> pictureByPicture(std::string_view output) {
-  pc::terminal::SixelCanvas canvas({8, 16}, 80, 25);
+// What the terminal shows after each of the images in the output.
+std::vector<pc::terminal::DecodedImage> imageByImage(std::string_view output) {
+  pc::terminal::SixelCanvas canvas({8, 16}, 80, 26);
   std::vector<pc::terminal::DecodedImage> shown;
-  const std::string_view end = pc::terminal::kSixelDisplayModeOff;
+  const std::string_view end = "\x1b\\";
   std::size_t fed = 0;
   for (std::size_t at = output.find(end); at != std::string_view::npos;
        at = output.find(end, fed)) {
+    const int images = canvas.images();
     canvas.feed(output.substr(fed, at + end.size() - fed));
     fed = at + end.size();
-    shown.push_back(canvas.pixels());
+    if (canvas.images() > images) shown.push_back(canvas.pixels());
   }
   return shown;
 }
@@ -265,21 +268,23 @@ bool showsPicture(const pc::terminal::DecodedImage& shown, const pc::IndexedPict
 // As in the cell view, a screen about to be cleared or switched is presented as it stood.
 TEST(TerminalHostEndToEnd, PixelViewSendsWipedScreensAsTheyStood) {
   PtySession session(pixelViewDemo("wipes"));
-  // The first, blank screen, the two wiped ones and the graphic screen.
-  ASSERT_TRUE(session.waitFor([&] { return pictureByPicture(session.output()).size() >= 4; }));
-  const std::vector<pc::terminal::DecodedImage> shown = pictureByPicture(session.output());
   pc::Machine model;
   demo::drawBeforeClear(model);
   const pc::Machine beforeClear = model;
   demo::clearAndDrawBeforeSwitch(model);
-  for (const pc::Machine* screen : {&beforeClear, static_cast<const pc::Machine*>(&model)}) {
-    // The cursor may be in either phase of its blink.
-    const pc::IndexedPicture withCursor = pc::screenPicture(*screen, {true, true});
-    const pc::IndexedPicture withoutCursor = pc::screenPicture(*screen, {true, false});
-    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const auto& picture) {
+  // Whether the terminal showed the screen at some point, the cursor in either phase of its
+  // blink.
+  const auto wasShown = [&](const pc::Machine& screen) {
+    const pc::IndexedPicture withCursor = pc::screenPicture(screen, {true, true});
+    const pc::IndexedPicture withoutCursor = pc::screenPicture(screen, {true, false});
+    const std::vector<pc::terminal::DecodedImage> shown = imageByImage(session.output());
+    return std::any_of(shown.begin(), shown.end(), [&](const auto& picture) {
       return showsPicture(picture, withCursor) || showsPicture(picture, withoutCursor);
-    })) << (screen == &model ? "the screen before the switch" : "the screen before the clear");
-  }
+    });
+  };
+  EXPECT_TRUE(session.waitFor([&] { return wasShown(beforeClear); }))
+      << "the screen before the clear";
+  EXPECT_TRUE(session.waitFor([&] { return wasShown(model); })) << "the screen before the switch";
   session.sendKeys(" ");
   EXPECT_EQ(session.waitForExit(), 0);
 }
@@ -295,7 +300,7 @@ TEST(TerminalHostEndToEnd, PixelViewHandBackEndsSixelDisplayMode) {
     SCOPED_TRACE(way.name);
     PtySession session(pixelViewDemo("text"));
     ASSERT_TRUE(session.waitFor([&] {
-      return session.output().find(pc::terminal::kSixelDisplayModeOn) != std::string::npos;
+      return session.output().find(pc::terminal::kSixelDisplayModeOff) != std::string::npos;
     }));
     if (way.signalNumber == 0) {
       session.sendKeys("q");

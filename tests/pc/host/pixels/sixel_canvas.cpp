@@ -35,44 +35,88 @@ DecodedImage decodeSixel(std::string_view image) {
   return decoded;
 }
 
-SixelCanvas::SixelCanvas(CellSizePx cell, int columns, int rows) : cell_(cell) {
+SixelCanvas::SixelCanvas(CellSizePx cell, int columns, int rows) : cell_(cell), rows_(rows) {
   canvas_.width = columns * cell.width;
   canvas_.height = rows * cell.height;
-  canvas_.pixels.assign(static_cast<std::size_t>(canvas_.width) * canvas_.height, Rgb{1, 2, 3});
+  canvas_.pixels.assign(static_cast<std::size_t>(canvas_.width) * canvas_.height, kUnpainted);
+  canvas_.set.assign(canvas_.pixels.size(), false);
 }
 
 void SixelCanvas::feed(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
-    if (bytes.substr(at, 2) == "\x1bP") {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (byte == 0x1b && bytes.substr(at, 2) == "\x1bP") {
       const std::size_t end = bytes.find("\x1b\\", at);
       ASSERT_NE(end, std::string_view::npos) << "a control string without its end";
       // Other control strings (a query such as DECRQSS) are no images.
       const std::size_t final = bytes.find_first_not_of("0123456789;", at + 2);
-      if (final >= end || bytes[final] != 'q') {
-        at = end + 2;
-        continue;
-      }
-      EXPECT_TRUE(displayMode_) << "an image outside sixel display mode";
-      const DecodedImage image = decodeSixel(bytes.substr(at, end + 2 - at));
-      ++images_;
-      for (int y = 0; y < std::min(image.height, canvas_.height); ++y) {
-        for (int x = 0; x < std::min(image.width, canvas_.width); ++x) {
-          if (image.isSet(x, y)) canvas_.pixels[canvas_.index(x, y)] = image.at(x, y);
-        }
-      }
+      if (final < end && bytes[final] == 'q') draw(bytes.substr(at, end + 2 - at));
       at = end + 2;
-    } else if (bytes.substr(at, 2) == "\x1b[") {
+    } else if (byte == 0x1b && bytes.substr(at, 2) == "\x1b[") {
       std::size_t end = at + 2;
-      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7E)) ++end;
-      const std::string_view sequence = bytes.substr(at, end + 1 - at);
-      if (sequence == "\x1b[?80h") displayMode_ = true;
-      if (sequence == "\x1b[?80l") displayMode_ = false;
+      while (end < bytes.size() && (bytes[end] < 0x40 || bytes[end] > 0x7e)) ++end;
+      ASSERT_LT(end, bytes.size()) << "a control sequence without its end";
+      csi(bytes.substr(at + 2, end - at - 2), bytes[end]);
       at = end + 1;
+    } else if (byte == 0x1b) {
+      // An escape sequence: its intermediates, then its final byte.
+      at += 1;
+      while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2f) ++at;
+      at += 1;
     } else {
+      // Text and the controls that move the cursor (CR, LF, BS, HT, VT, FF).
+      if (byte >= 0x20 || (byte >= 0x08 && byte <= 0x0d)) cursorKnown_ = false;
       ++at;
     }
   }
+}
+
+void SixelCanvas::csi(std::string_view parameters, char final) {
+  if (final == 'H' || final == 'f') {
+    int row = 0, column = 0;
+    const std::size_t semicolon = parameters.find(';');
+    for (const char digit : parameters.substr(0, semicolon)) row = row * 10 + (digit - '0');
+    if (semicolon != std::string_view::npos) {
+      for (const char digit : parameters.substr(semicolon + 1)) column = column * 10 + (digit - '0');
+    }
+    cursorRow_ = std::clamp(row, 1, rows_);
+    cursorColumn_ = std::clamp(column, 1, canvas_.width / cell_.width);
+    cursorKnown_ = true;
+  } else if (final == 'J' && parameters == "2") {
+    std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), kUnpainted);
+    std::fill(canvas_.set.begin(), canvas_.set.end(), false);
+  } else if ((final == 'h' || final == 'l') && parameters == "?80") {
+    displayMode_ = final == 'h';
+  } else if (std::string_view("ABCDEFGIZ`adersu").find(final) != std::string_view::npos) {
+    cursorKnown_ = false;  // cursor movements, and those that home or restore it
+  }
+}
+
+void SixelCanvas::draw(std::string_view bytes) {
+  EXPECT_FALSE(displayMode_) << "an image in sixel display mode";
+  EXPECT_TRUE(cursorKnown_ || displayMode_) << "an image where the cursor is not known";
+  const DecodedImage image = decodeSixel(bytes);
+  // Where the standard puts an image in display mode: at the screen's top left.
+  const int left = displayMode_ ? 0 : (cursorColumn_ - 1) * cell_.width;
+  const int top = displayMode_ ? 0 : (cursorRow_ - 1) * cell_.height;
+  const int bandsHeight = (image.height + 5) / 6 * 6;
+  EXPECT_LE(left + image.width, canvas_.width) << "an image beyond the screen's right edge";
+  if (!displayMode_) {
+    EXPECT_LE(top + bandsHeight, (rows_ - 1) * cell_.height)
+        << "an image reaching into the last row, at row " << cursorRow_;
+  }
+  for (int y = 0; y < bandsHeight && top + y < canvas_.height; ++y) {
+    for (int x = 0; x < image.width && left + x < canvas_.width; ++x) {
+      const bool set = y < image.height && image.isSet(x, y);
+      const std::size_t index = canvas_.index(left + x, top + y);
+      canvas_.pixels[index] = set ? image.at(x, y) : kUnpainted;
+      canvas_.set[index] = set;
+    }
+  }
+  placed_.push_back(PlacedImage{left / cell_.width + 1, top / cell_.height + 1, image.width,
+                                image.height, std::string(bytes)});
+  if (!displayMode_) cursorKnown_ = false;
 }
 
 }  // namespace pc::terminal

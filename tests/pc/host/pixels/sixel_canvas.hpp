@@ -1,7 +1,11 @@
 #pragma once
-// Test oracle for sixel output: libsixel's decoder, and a canvas of terminal pixels that shows
-// what a sixel terminal would after a run of cursor moves and images.
+// Test oracle for sixel output: libsixel's decoder, and a canvas of terminal pixels composed as
+// the least forgiving sixel terminal would compose a run of output: each image paints the whole
+// rectangle of its whole bands at the cursor's cell, pixels it does not set included, so only
+// what the images paint shows; and it may leave the cursor anywhere after an image, on the row
+// below it too.
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,22 +26,43 @@ struct DecodedImage {
 // Decodes one sixel image (its whole device control string); fails the test when it cannot.
 DecodedImage decodeSixel(std::string_view image);
 
+// One image as the canvas drew it: its cell (1-based), its decoded size, its bytes.
+struct PlacedImage {
+  int column = 0, row = 0;
+  int width = 0, height = 0;
+  std::string bytes;
+};
+
 class SixelCanvas {
  public:
+  // The colour of every pixel no image painted: a cleared screen's, or a pixel an image left
+  // unset. Sixel colours are whole percentages, so no image can paint it.
+  static constexpr Rgb kUnpainted{1, 2, 3};
+
+  // A terminal of columns x rows cells of `cell` pixels.
   SixelCanvas(CellSizePx cell, int columns, int rows);
-  // Acts on sixel display mode and sixel images, each drawn from the screen's top left in that
-  // mode, clipped to the canvas, its unset pixels left as they are; everything else (other
-  // control strings too) is skipped.
-  // An image outside the display mode fails the test. Counts the images.
+  // Acts on cursor positioning, clearing the screen, sixel display mode and sixel images; other
+  // control strings and sequences are skipped, and whatever else may move the cursor (text,
+  // line feeds, cursor movements) leaves it unknown. An image fails the test where the cursor is
+  // unknown, in sixel display mode (terminals anchor such images differently), or where it
+  // reaches beyond the screen or into its last row (a terminal that leaves the cursor below it
+  // would scroll).
   void feed(std::string_view bytes);
   const DecodedImage& pixels() const { return canvas_; }
-  int images() const { return images_; }
+  int images() const { return static_cast<int>(placed_.size()); }
+  const std::vector<PlacedImage>& placed() const { return placed_; }
 
  private:
+  void draw(std::string_view image);
+  void csi(std::string_view parameters, char final);
+
   CellSizePx cell_;
+  int rows_;
   DecodedImage canvas_;
   bool displayMode_ = false;
-  int images_ = 0;
+  bool cursorKnown_ = false;
+  int cursorColumn_ = 1, cursorRow_ = 1;
+  std::vector<PlacedImage> placed_;
 };
 
 }  // namespace pc::terminal

@@ -95,20 +95,27 @@ TEST(SixelPicture, TheSixteenPaletteColoursComeBackAsTheirNearestPercentages) {
   }
 }
 
-TEST(SixelPicture, AWholeScreenOfRandomPixelsDecodesPixelForPixel) {
+// Every pixel of the raster, and no more, is set in its own colour, whatever part of a last
+// sixel band the picture's height leaves: a terminal paints every pixel of the image as sent.
+TEST(SixelPicture, RandomPixelsAreEachSetInTheirColourAndNoMore) {
   std::mt19937 random(13);
-  IndexedPicture picture = blankPicture(640, 350);
-  for (std::uint8_t& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(random() % 16);
-  const DecodedImage decoded = encodedAndDecoded(picture);
-  ASSERT_EQ(decoded.width, 640);
-  ASSERT_EQ(decoded.height, 350);
-  int wrong = 0;
-  for (int y = 0; y < 350; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      wrong += decoded.at(x, y) != sixelColour(picture.palette[picture.at(x, y)]);
+  for (const auto& [width, height] :
+       {std::pair{640, 350}, {1, 1}, {23, 17}, {5, 6}, {7, 13}, {80, 48}}) {
+    SCOPED_TRACE(testing::Message() << width << "x" << height);
+    IndexedPicture picture = blankPicture(width, height);
+    for (std::uint8_t& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(random() % 16);
+    const DecodedImage decoded = encodedAndDecoded(picture);
+    ASSERT_EQ(decoded.width, width);
+    ASSERT_EQ(decoded.height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        wrong += !decoded.isSet(x, y) ||
+                 decoded.at(x, y) != sixelColour(picture.palette[picture.at(x, y)]);
+      }
     }
+    EXPECT_EQ(wrong, 0);
   }
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SixelPicture, OnePixelLinesAtEachEdgeSurviveEveryScale) {
@@ -170,35 +177,6 @@ TEST(SixelPicture, AOnePixelCheckerboardKeepsEveryPixelAtEveryScale) {
     }
     EXPECT_EQ(decoded.at(0, 0), sixelColour(textColour(0)));
   });
-}
-
-TEST(SixelPicture, AnImageLiesAtItsOffsetAndSetsNoPixelOutsideIt) {
-  std::mt19937 random(5);
-  IndexedPicture picture = blankPicture(23, 17);
-  for (std::uint8_t& pixel : picture.pixels) pixel = static_cast<std::uint8_t>(random() % 16);
-  struct Offset {
-    int left, top;
-  };
-  for (const Offset offset :
-       {Offset{0, 0}, Offset{1, 1}, Offset{5, 7}, Offset{790, 480}, Offset{3, 6}, Offset{0, 11}}) {
-    SCOPED_TRACE(testing::Message() << offset.left << "," << offset.top);
-    const DecodedImage decoded = decodeSixel(encodeSixel(picture, offset.left, offset.top));
-    ASSERT_EQ(decoded.width, offset.left + picture.width);
-    ASSERT_EQ(decoded.height, offset.top + picture.height);
-    int wrong = 0;
-    for (int y = 0; y < decoded.height; ++y) {
-      for (int x = 0; x < decoded.width; ++x) {
-        const int px = x - offset.left, py = y - offset.top;
-        const bool inside = px >= 0 && py >= 0;
-        if (decoded.isSet(x, y) != inside) {
-          ++wrong;
-        } else if (inside && decoded.at(x, y) != sixelColour(picture.palette[picture.at(px, py)])) {
-          ++wrong;
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
-  }
 }
 
 TEST(SixelPicture, ARegionIsThatPartOfTheWholeScaledPicture) {
