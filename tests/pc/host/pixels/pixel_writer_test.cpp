@@ -41,12 +41,12 @@ int differing(const SixelCanvas& canvas, const IndexedPicture& picture, CellSize
 void expectOwnColoursAndNoTransparency(const std::string& image) {
   const std::size_t introducer = image.find('q');
   ASSERT_NE(introducer, std::string::npos);
-  const std::string parameters = image.substr(2, introducer - 2);
+  // The second of the parameters before the introducer "q".
+  const std::string parameters = image.substr(2, introducer - 2) + ';';
   const std::size_t first = parameters.find(';');
-  const std::string background = first == std::string::npos
-                                     ? std::string()
-                                     : parameters.substr(first + 1, parameters.find(';', first + 1) -
-                                                                        first - 1);
+  const std::size_t second = parameters.find(';', first + 1);
+  const std::string background =
+      second == std::string::npos ? "" : parameters.substr(first + 1, second - first - 1);
   EXPECT_NE(background, "1") << "an image with transparent pixels";
   std::array<bool, 256> defined{};
   for (std::size_t at = introducer; at < image.size(); ++at) {
@@ -135,7 +135,8 @@ TEST(PixelWriter, AChangeIsSentAsImagesOfItsCellsAtTheirPlace) {
       canvas.feed(writer.update(screenPicture(machine)));
       const int imagesBefore = canvas.images();
 
-      for (const CellPlace place : change.puts) machine.text.put(place.column, place.row, {'W', 0x1e});
+      for (const CellPlace place : change.puts)
+        machine.text.put(place.column, place.row, {'W', 0x1e});
       machine.text.setCursor(change.cursorAfter.column, change.cursorAfter.row);
       const IndexedPicture changed = screenPicture(machine);
       const std::string bytes = writer.update(changed);

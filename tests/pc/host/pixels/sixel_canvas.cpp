@@ -78,7 +78,8 @@ void SixelCanvas::csi(std::string_view parameters, char final) {
     const std::size_t semicolon = parameters.find(';');
     for (const char digit : parameters.substr(0, semicolon)) row = row * 10 + (digit - '0');
     if (semicolon != std::string_view::npos) {
-      for (const char digit : parameters.substr(semicolon + 1)) column = column * 10 + (digit - '0');
+      for (const char digit : parameters.substr(semicolon + 1))
+        column = column * 10 + (digit - '0');
     }
     cursorRow_ = std::clamp(row, 1, rows_);
     cursorColumn_ = std::clamp(column, 1, canvas_.width / cell_.width);
