@@ -6,6 +6,7 @@
 #include <cctype>
 #include <random>
 
+#include "pc/attribute.hpp"
 #include "pc/host/pixels/picture_scaling.hpp"
 #include "pc/host/pixels/sixel_encoder.hpp"
 #include "tests/pc/host/pixels/sixel_canvas.hpp"
@@ -26,12 +27,14 @@ Machine textMachine() {
 // colours.
 int differing(const SixelCanvas& canvas, const IndexedPicture& picture, CellSizePx cell) {
   const IndexedPicture scaled = scaledPicture(picture, 80 * cell.width, 25 * cell.height);
+  std::array<Rgb, 256> colours{};
+  for (int index = 0; index < 256; ++index) {
+    colours[index] = sixelColour(scaled.palette[paletteIndexOf(index)]);
+  }
   const DecodedImage& shown = canvas.pixels();
   int wrong = 0;
   for (int y = 0; y < scaled.height; ++y) {
-    for (int x = 0; x < scaled.width; ++x) {
-      wrong += shown.at(x, y) != sixelColour(scaled.palette[scaled.at(x, y)]);
-    }
+    for (int x = 0; x < scaled.width; ++x) wrong += shown.at(x, y) != colours[scaled.at(x, y)];
   }
   return wrong;
 }
