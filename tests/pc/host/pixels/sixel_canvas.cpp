@@ -60,9 +60,11 @@ void SixelCanvas::feed(std::string_view bytes) {
       csi(bytes.substr(at + 2, end - at - 2), bytes[end]);
       at = end + 1;
     } else if (byte == 0x1b) {
-      // An escape sequence: its intermediates, then its final byte.
+      // An escape sequence: its intermediates, then its final byte. Restoring the cursor
+      // (ESC 8) puts it where the canvas does not follow.
       at += 1;
       while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x2f) ++at;
+      if (at < bytes.size() && bytes[at] == '8') cursorKnown_ = false;
       at += 1;
     } else {
       // Text and the controls that move the cursor (CR, LF, BS, HT, VT, FF).
