@@ -145,7 +145,8 @@ constexpr int kNothingDrawn = -1;
 void fillHandBack(int slot, int lastUsedRow) {
   // CAN first: it cancels an escape sequence (or a picture) the interrupted main flow may have
   // left unfinished. ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in
-  // force. Sixel display mode is on while a picture is sent, and must not outlive the program.
+  // force. Pictures are drawn with sixel display mode off; it is reset again so that no program
+  // before or picture cut short leaves the terminal in it.
   std::string bytes = "\x18\x1b(B\x1b[0m\x1b[0 q\x1b[?25h";
   if (shared.sixelDisplayMode) bytes += kSixelDisplayModeOff;
   // The rows the program left unused (black blanks) become the terminal's own blank rows, in
