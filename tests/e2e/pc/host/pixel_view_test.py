@@ -563,6 +563,8 @@ def test(name, bin_dir):
             problems = [str(failure)]
     for problem in problems:
         print(f"FAILED: {name}: {problem}")
+    if problems:
+        print(f"(which view auto picked there: {sys.argv[0]} --report {bin_dir} {name})")
     return 1 if problems else 0
 
 
