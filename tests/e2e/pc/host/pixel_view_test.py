@@ -18,9 +18,9 @@ expected screen or stops changing.
 
 A picture terminal passes when its photographs are the model's pictures (from the screenshots
 tool) scaled to the cells, every pixel within 3 of each component (sixel carries whole
-percentages). tmux inside xterm shows cells: it passes when every photographed pixel has one of
-the model picture's colours exactly and all of them appear, so nothing was converted to a
-palette. Each check also measures its photographs against a wrong reference, which must differ
+percentages). xterm and tmux inside xterm show cells: they pass when every photographed pixel
+has one of the model picture's colours exactly and all of them appear, so nothing was converted
+to a palette. Each check also measures its photographs against a wrong reference, which must differ
 widely, or the comparison would prove nothing.
 
 Exits 77 (skipped), with the reason printed, where a tool is missing or the terminal cannot
@@ -191,7 +191,8 @@ class Picture:
         return Picture(width, height, b"".join(rows))
 
     def scaled(self, width, height):
-        """Nearest-neighbour, as the pixel view scales: target t shows source t * source // target."""
+        """Nearest-neighbour, as the pixel view scales: target t shows source t * source // target
+        (blocks of whole pixels, differing in size by one at most)."""
         source_x = [x * self.width // width for x in range(width)]
         rows = []
         for y in range(height):
@@ -309,11 +310,15 @@ class Terminal:
         self.process = subprocess.Popen(kind["start"](command, self.home), cwd=directory,
                                         env=self.env, stdout=self.log, stderr=subprocess.STDOUT,
                                         start_new_session=True)
-        self.window = self.find_window(30)
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
-                       capture_output=True, timeout=10)
-        self.cells = self.find_cells(30)
-        self.key("space")  # the program starts
+        try:
+            self.window = self.find_window(30)
+            subprocess.run(["xdotool", "windowfocus", "--sync", self.window], env=self.env,
+                           capture_output=True, timeout=10)
+            self.cells = self.find_cells(30)
+            self.key("space")  # the program starts
+        except BaseException:
+            self.close()
+            raise
 
     def said(self):
         self.log.seek(0)
@@ -341,8 +346,8 @@ class Terminal:
         return int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
 
     def window_photo(self):
-        shot = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"], env=self.env,
-                              capture_output=True, timeout=20)
+        shot = subprocess.run(["import", "-window", self.window, "-depth", "8", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=20)
         if shot.returncode != 0:
             raise Failed(f"{self.name}'s window cannot be photographed: {shot.stderr.decode()}")
         return Picture.of_ppm(shot.stdout)
