@@ -22,7 +22,9 @@ packages=(
   libclang-rt-14-dev libfuzzer-14-dev       # fuzz targets
   lintian                                   # checking the Debian package
   xvfb xterm xdotool imagemagick x11-apps   # end-to-end tests in a real xterm
-  xfonts-base screen                        # xterm's fonts; GNU screen for terminal checks
+  xfonts-base screen tmux                   # xterm's fonts; GNU screen and tmux for terminal checks
+  mlterm konsole kitty                      # the other terminals the pixel view is photographed in
+  fonts-dejavu-core libgl1-mesa-dri         # their fonts; the software OpenGL kitty draws with
   nlohmann-json3-dev                        # asciicast files written by keyrec cast
 )
 

@@ -5,7 +5,9 @@ namespace pc::terminal {
 ColourDepth chooseColourDepth(const TerminalEnvironment& environment, const TerminalType& type,
                               bool directColourReadBack) {
   const bool insideScreen =
-      environment.insideScreen || (environment.term && environment.term->starts_with("screen"));
+      environment.insideScreen ||
+      (!environment.insideTmux && environment.term && environment.term->starts_with("screen"));
+  if (!insideScreen && environment.insideTmux) return ColourDepth::truecolor;
   if (!insideScreen && environment.colorTerm &&
       (*environment.colorTerm == "truecolor" || *environment.colorTerm == "24bit"))
     return ColourDepth::truecolor;

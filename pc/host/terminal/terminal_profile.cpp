@@ -36,7 +36,8 @@ TerminalProfile profileNow(const TerminalFeatures& features) {
 }
 
 TerminalEnvironment environmentNow() {
-  return TerminalEnvironment{variable("TERM"), variable("COLORTERM"), variable("STY").has_value()};
+  return TerminalEnvironment{variable("TERM"), variable("COLORTERM"), variable("STY").has_value(),
+                             variable("TMUX").has_value()};
 }
 
 std::string localeCodeset() {

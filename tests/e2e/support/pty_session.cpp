@@ -39,6 +39,9 @@ void fail(const char* what) {
   if (!launch.workingDirectory.empty() && chdir(launch.workingDirectory.c_str()) != 0) _exit(126);
   setenv("TERM", "xterm-256color", 1);
   setenv("COLORTERM", "truecolor", 1);
+  // The terminal is this pseudo-terminal, not a tmux or GNU screen the tests were started in.
+  unsetenv("TMUX");
+  unsetenv("STY");
   for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
   std::vector<std::string> words{launch.program.string()};
   words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());

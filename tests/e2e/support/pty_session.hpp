@@ -35,7 +35,8 @@ struct Launch {
   std::filesystem::path workingDirectory;  // empty: the test's own
   int columns = 80;
   int rows = 25;
-  // Set after TERM=xterm-256color and COLORTERM=truecolor, so they can be changed too.
+  // Set after TERM=xterm-256color and COLORTERM=truecolor (TMUX and STY removed), so they can be
+  // changed too.
   std::vector<std::pair<std::string, std::string>> environment;
   bool stdinIsTerminal = true;  // false: standard input is /dev/null
 };

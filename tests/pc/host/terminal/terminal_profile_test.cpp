@@ -25,6 +25,7 @@ struct Surroundings {
   std::optional<std::string> colorTerm;
   bool sty = false;
   std::string probeReply;
+  bool tmux = false;
 };
 
 struct Outcome {
@@ -33,8 +34,8 @@ struct Outcome {
 };
 
 Outcome outcomeIn(const Surroundings& surroundings) {
-  const TerminalEnvironment environment{surroundings.term, surroundings.colorTerm,
-                                        surroundings.sty};
+  const TerminalEnvironment environment{surroundings.term, surroundings.colorTerm, surroundings.sty,
+                                        surroundings.tmux};
   const TerminalType type = readTerminalType(environment.term);
   ProbeReplies replies;
   std::string typed;
@@ -77,7 +78,26 @@ TEST(TerminalProfile, ColourDepthAndRefusalFromTheSurroundings) {
        indexed256,
        false},
       {"STY set means GNU screen", {"xterm-256color", "truecolor", true, ""}, indexed256, false},
-      {"tmux", {"tmux-256color", {}, false, kOnlyAttributes}, indexed256, false},
+      {"TERM tmux-256color without TMUX",
+       {"tmux-256color", {}, false, kOnlyAttributes},
+       indexed256,
+       false},
+      {"tmux passes direct colour on",
+       {"tmux-256color", {}, false, kOnlyAttributes, true},
+       truecolor,
+       false},
+      {"tmux with its older default TERM screen",
+       {"screen", {}, false, kOnlyAttributes, true},
+       truecolor,
+       false},
+      {"GNU screen inside tmux keeps its palette",
+       {"screen", "truecolor", true, kOnlyAttributes, true},
+       ansi8,
+       false},
+      {"tmux inside GNU screen keeps the palette",
+       {"tmux-256color", {}, true, kOnlyAttributes, true},
+       indexed256,
+       false},
       {"Linux console", {"linux", {}, false, kOnlyAttributes}, ansi8, false},
       {"vt100 has no colours: 8", {"vt100", {}, false, kOnlyAttributes}, ansi8, false},
       {"a type terminfo does not know is xterm-like",
