@@ -1,8 +1,9 @@
 #pragma once
 // Commands of the kitty graphics protocol: pictures sent and placed at a cell, and deleted.
 // Every command is quiet (q=2: the terminal answers nothing, so no reply can reach the key
-// decoder mid-run), and a placement leaves the cursor where it was (C=1). A picture goes as
-// its RGB pixels compressed with zlib (f=24, o=z), base64 in chunks of at most kChunkBytes.
+// decoder mid-run), and a placement leaves the cursor where it was (C=1). A picture goes as a
+// PNG of its palette (f=100), or as its RGB pixels compressed with zlib (f=24, o=z) where that
+// is smaller, base64 in chunks of at most kKittyChunkBytes.
 
 #include <cstdint>
 #include <string>

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 
 #include "pc/host/pixels/kitty_encoder.hpp"
 
@@ -64,6 +64,96 @@ std::vector<std::uint8_t> inflated(const std::vector<std::uint8_t>& data, std::s
   return out;
 }
 
+std::uint32_t bigEndian(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+}
+
+struct DecodedPicture {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+};
+
+// A PNG of a 4-bit palette with unfiltered rows, as the writer makes them; fails the test on
+// anything else, and on a chunk whose CRC is wrong.
+DecodedPicture decodePng(const std::vector<std::uint8_t>& file) {
+  DecodedPicture picture;
+  const std::vector<std::uint8_t> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (file.size() < signature.size() ||
+      !std::equal(signature.begin(), signature.end(), file.begin())) {
+    ADD_FAILURE() << "no PNG signature";
+    return picture;
+  }
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> compressedRows;
+  bool ended = false;
+  for (std::size_t at = signature.size(); at < file.size() && !ended;) {
+    if (file.size() - at < 12) {
+      ADD_FAILURE() << "a PNG chunk cut short";
+      return picture;
+    }
+    const std::uint32_t length = bigEndian(&file[at]);
+    if (file.size() - at - 12 < length) {
+      ADD_FAILURE() << "a PNG chunk cut short";
+      return picture;
+    }
+    const std::string type(file.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    const std::uint8_t* data = &file[at + 8];
+    EXPECT_EQ(crc32(0, &file[at + 4], length + 4), bigEndian(data + length)) << "CRC of " << type;
+    if (type == "IHDR") {
+      EXPECT_EQ(length, 13u);
+      picture.width = static_cast<int>(bigEndian(data));
+      picture.height = static_cast<int>(bigEndian(data + 4));
+      EXPECT_EQ(std::vector<std::uint8_t>(data + 8, data + 13),
+                (std::vector<std::uint8_t>{4, 3, 0, 0, 0}))
+          << "a PNG of another form than 4-bit palette indices";
+    } else if (type == "PLTE") {
+      for (std::uint32_t i = 0; i + 2 < length; i += 3) {
+        palette.push_back(Rgb{data[i], data[i + 1], data[i + 2]});
+      }
+    } else if (type == "IDAT") {
+      compressedRows.insert(compressedRows.end(), data, data + length);
+    } else if (type == "IEND") {
+      ended = true;
+      EXPECT_EQ(at + 12, file.size()) << "bytes after the PNG's end";
+    }
+    at += 12 + length;
+  }
+  EXPECT_TRUE(ended) << "a PNG without its end";
+  const std::size_t rowBytes = 1 + (static_cast<std::size_t>(picture.width) + 1) / 2;
+  const std::vector<std::uint8_t> rows =
+      inflated(compressedRows, rowBytes * static_cast<std::size_t>(picture.height));
+  if (rows.empty()) return picture;
+  for (int y = 0; y < picture.height; ++y) {
+    const std::uint8_t* row = &rows[static_cast<std::size_t>(y) * rowBytes];
+    EXPECT_EQ(row[0], 0) << "a filtered row, which this reader does not read";
+    for (int x = 0; x < picture.width; ++x) {
+      const std::size_t index = (row[1 + x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+      EXPECT_LT(index, palette.size()) << "an index past the palette";
+      picture.pixels.push_back(index < palette.size() ? palette[index] : Rgb{});
+    }
+  }
+  return picture;
+}
+
+DecodedPicture decodeRgb(const std::vector<std::uint8_t>& compressed, long long width,
+                         long long height) {
+  DecodedPicture picture;
+  if (width <= 0 || height <= 0) {
+    ADD_FAILURE() << "an RGB picture without its size";
+    return picture;
+  }
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  const std::vector<std::uint8_t> rgb =
+      inflated(compressed, static_cast<std::size_t>(width * height * 3));
+  for (std::size_t at = 0; at + 2 < rgb.size(); at += 3) {
+    picture.pixels.push_back(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]});
+  }
+  return picture;
+}
+
 }  // namespace
 
 KittyCanvas::KittyCanvas(CellSizePx cell, int columns, int rows)
@@ -89,11 +179,15 @@ void KittyCanvas::feed(std::string_view bytes) {
       ASSERT_LT(end, bytes.size()) << "a control sequence without its end";
       controlSequence(bytes.substr(at + 2, end - at - 2), bytes[end]);
       at = end + 1;
-    } else if (bytes.substr(at, 2) == "\x1b" "7") {
+    } else if (bytes.substr(at, 2) ==
+               "\x1b"
+               "7") {
       savedColumn_ = cursorColumn_;
       savedRow_ = cursorRow_;
       at += 2;
-    } else if (bytes.substr(at, 2) == "\x1b" "8") {
+    } else if (bytes.substr(at, 2) ==
+               "\x1b"
+               "8") {
       cursorColumn_ = savedColumn_;
       cursorRow_ = savedRow_;
       at += 2;
@@ -164,30 +258,30 @@ void KittyCanvas::graphicsCommand(std::string_view body) {
 void KittyCanvas::pictureComplete() {
   std::map<char, std::string>& keys = receivingKeys_;
   ++pictures_;
-  EXPECT_EQ(keys['f'], "24");
-  EXPECT_EQ(keys['o'], "z");
   EXPECT_EQ(keys['C'], "1") << "a placement that moves the cursor";
-  const long long width = numberOf(keys['s']), height = numberOf(keys['v']);
   const long long image = numberOf(keys['i']), placement = numberOf(keys['p']);
   const long long columns = numberOf(keys['c']), rows = numberOf(keys['r']);
   ASSERT_GT(image, 0);
   ASSERT_GT(placement, 0);
-  ASSERT_GT(width, 0);
-  ASSERT_GT(height, 0);
+  const std::vector<std::uint8_t> data = decodeBase64(receivedBase64_);
+  DecodedPicture decoded;
+  if (keys['f'] == "100") {
+    EXPECT_EQ(keys.count('o'), 0u) << "a PNG compressed once more";
+    decoded = decodePng(data);
+  } else {
+    EXPECT_EQ(keys['f'], "24") << "a picture of another format";
+    EXPECT_EQ(keys['o'], "z");
+    decoded = decodeRgb(data, numberOf(keys['s']), numberOf(keys['v']));
+  }
+  if (decoded.pixels.size() != static_cast<std::size_t>(decoded.width) * decoded.height ||
+      decoded.pixels.empty())
+    return;
   // Shown unscaled: the picture is exactly as many pixels as its cells.
-  EXPECT_EQ(width, columns * cell_.width);
-  EXPECT_EQ(height, rows * cell_.height);
-  const std::vector<std::uint8_t> rgb = inflated(decodeBase64(receivedBase64_),
-                                                 static_cast<std::size_t>(width * height * 3));
-  if (rgb.empty()) return;
+  EXPECT_EQ(decoded.width, columns * cell_.width);
+  EXPECT_EQ(decoded.height, rows * cell_.height);
   const auto id = static_cast<std::uint32_t>(image);
   deleteImage(id);  // a new picture replaces the image of its id, placements and all
-  Image& picture = images_[id];
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  for (std::size_t at = 0; at < rgb.size(); at += 3) {
-    picture.pixels.push_back(Rgb{rgb[at], rgb[at + 1], rgb[at + 2]});
-  }
+  images_[id] = Image{decoded.width, decoded.height, std::move(decoded.pixels)};
   placements_[{id, static_cast<std::uint32_t>(placement)}] = Placement{cursorColumn_, cursorRow_};
 }
 

@@ -7,8 +7,9 @@
 // deletions (a=d, all or by image id). It fails the test where the output breaks the protocol
 // or the writer's own rules: a chunk over kKittyChunkBytes or, before the last, not a multiple
 // of 4; a continuation with other keys than m and q; another command in the middle of a chunked
-// picture; bad base64 or zlib; a picture of any other form than RGB compressed with zlib, not
-// quiet, moving the cursor, or scaled (its pixels not exactly its cells).
+// picture; bad base64, zlib or PNG; a picture of any other form than RGB compressed with zlib
+// or a PNG of 4-bit palette indices with unfiltered rows; a command that is not quiet; a
+// placement that moves the cursor or is scaled (its pixels not exactly its cells).
 
 #include <cstdint>
 #include <map>

@@ -128,11 +128,9 @@ TEST(KittyWriter, UpdatesLeaveWhatAFullPictureShows) {
 
 TEST(KittyWriter, ABigPictureGoesInChunks) {
   std::mt19937 random(9);
-  Machine machine;
-  machine.setGraphicMode();
-  for (int i = 0; i < 3000; ++i) {
-    machine.graphic.fillBox(random() % 640, random() % 350, random() % 640, random() % 350,
-                            static_cast<std::uint8_t>(random() % 16));
+  Machine machine = textMachine();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) machine.text.put(column, row, randomCell(random));
   }
   const CellSizePx cell{10, 20};
   KittyWriter writer(cell, 80, 26);
