@@ -275,10 +275,10 @@ std::size_t decodeEscape(std::string_view pending, bool force, std::vector<PcKey
   // waits for the rest as an unfinished sequence does.
   const bool stringIntroducer = introducer == 'P' || introducer == '_';
   if (stringIntroducer && pending.size() == 2 && !force) return 0;
-  const bool replyStart =
-      pending.size() > 2 && (introducer == 'P' ? isParameterByte(pending[2]) ||
-                                                     isIntermediateByte(pending[2])
-                                               : introducer == '_' && pending[2] == 'G');
+  const char afterIntroducer = pending.size() > 2 ? pending[2] : '\0';
+  const bool replyStart = (introducer == 'P' && (isParameterByte(afterIntroducer) ||
+                                                 isIntermediateByte(afterIntroducer))) ||
+                          (introducer == '_' && afterIntroducer == 'G');
   if (replyStart) {
     // Only the first kLongestReply bytes can hold a reply's end, however the bytes were read.
     const std::size_t end = pending.find(kStringTerminator, 2);

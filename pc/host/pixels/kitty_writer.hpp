@@ -46,7 +46,7 @@ class KittyWriter {
   int columns_ = 0, rows_ = 0;  // the part of the 80x25 cells that fits on the terminal
   std::optional<IndexedPicture> shown_;
   std::uint32_t nextImageId_ = 1;
-  std::vector<std::uint32_t> tileImage_;        // the image each tile shows, 0 for none
+  std::vector<std::uint32_t> tileImage_;       // the image each tile shows, 0 for none
   std::map<std::uint32_t, int> tilesOfImage_;  // the live images and how many tiles each shows
 };
 

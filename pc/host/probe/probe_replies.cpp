@@ -65,7 +65,9 @@ bool graphicsLoaded(std::string_view body) {
 const std::string_view kProbeQuery =
     "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
     "\x1b[16t\x1b[14t"
-    "\x1b" "7\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b" "8\x1b[J"
+    "\x1b"
+    "7\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b"
+    "8\x1b[J"
     "\x1b[c";
 
 void ProbeReplies::feed(std::string_view bytes, std::string& typed) {

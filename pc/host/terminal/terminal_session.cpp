@@ -39,7 +39,7 @@ struct Shared {
   std::array<std::array<char, 96>, 2> handBack{};
   std::array<std::size_t, 2> handBackLength{};
   std::atomic<int> handBackInUse{0};
-  int lastUsedRow = -1;  // main flow only: what the hand-back bytes were made for
+  int lastUsedRow = -1;       // main flow only: what the hand-back bytes were made for
   std::string endOfPictures;  // main flow only: what ends the pictures sent, if any
   std::array<struct sigaction, kHandledSignals.size()> previous{};
 };
