@@ -221,6 +221,9 @@ void KittyCanvas::graphicsCommand(std::string_view body) {
     ASSERT_TRUE(pair.size() >= 3 && pair[1] == '=') << "a key without a value: " << pair;
     keys[pair[0]] = std::string(pair.substr(2));
   }
+  // The start-up probe's query loads nothing and places nothing; it is the one command that
+  // wants its answer.
+  if (!receiving_ && keys['a'] == "q") return;
   EXPECT_EQ(keys['q'], "2") << "a command that may be answered";
   EXPECT_LE(payload.size(), kKittyChunkBytes) << "a chunk over the limit";
 

@@ -4,12 +4,12 @@
 // cursor (CUP, save and restore), clears the pictures where the screen is cleared (ED 2), and
 // acts on the graphics commands: a picture sent and placed at the cursor (a=T; a new picture
 // replaces one of the same image id, a placement one of the same image and placement id) and
-// deletions (a=d, all or by image id). It fails the test where the output breaks the protocol
-// or the writer's own rules: a chunk over kKittyChunkBytes or, before the last, not a multiple
-// of 4; a continuation with other keys than m and q; another command in the middle of a chunked
-// picture; bad base64, zlib or PNG; a picture of any other form than RGB compressed with zlib
-// or a PNG of 4-bit palette indices with unfiltered rows; a command that is not quiet; a
-// placement that moves the cursor or is scaled (its pixels not exactly its cells).
+// deletions (a=d, all or by image id); a query (a=q) changes nothing. It fails the test where the
+// output breaks the protocol or the writer's own rules: a chunk over kKittyChunkBytes or, before
+// the last, not a multiple of 4; a continuation with other keys than m and q; another command in
+// the middle of a chunked picture; bad base64, zlib or PNG; a picture of any other form than RGB
+// compressed with zlib or a PNG of 4-bit palette indices with unfiltered rows; a command that is
+// not quiet; a placement that moves the cursor or is scaled (its pixels not exactly its cells).
 
 #include <cstdint>
 #include <map>
