@@ -41,6 +41,7 @@ seeds("key_decoder", {
     "controls": b"\x01\x01\x03\x08\x7f\r\n\t\x00\x1b[3~",
     "unfinished_sequence": b"\x00\x00\x1b[1;",
     "invalid_utf8": b"\x09\x00\xc3\x28\xa0\xa1\xf0\x28\x8c\xbc\xff",
+    "late_graphics_answer": b"\x03\x00\x1b_Gi=31;OK\x1b\\a\x1b_Gi=31;ENOENT:x\x1b\\\x1b_Gi=3\x1b_x",
 })
 
 

@@ -269,12 +269,17 @@ std::size_t decodeEscape(std::string_view pending, bool force, std::vector<PcKey
     return at + 1;
   }
 
-  // A control string (ESC P, parameters, ..., ESC \) is a terminal's late reply, no key;
-  // Alt+P alone has nothing of a reply after it. What follows ESC P decides, so a read that
-  // ends there waits for the rest as an unfinished sequence does.
-  if (introducer == 'P' && pending.size() == 2 && !force) return 0;
-  if (introducer == 'P' && pending.size() > 2 &&
-      (isParameterByte(pending[2]) || isIntermediateByte(pending[2]))) {
+  // A control string is a terminal's late reply, no key: ESC P, parameters, ..., ESC \ (a
+  // colour read back), or ESC _ G ... ESC \ (a graphics protocol's answer); Alt+P alone has
+  // nothing of a reply after it. What follows the introducer decides, so a read that ends there
+  // waits for the rest as an unfinished sequence does.
+  const bool stringIntroducer = introducer == 'P' || introducer == '_';
+  if (stringIntroducer && pending.size() == 2 && !force) return 0;
+  const char afterIntroducer = pending.size() > 2 ? pending[2] : '\0';
+  const bool replyStart = (introducer == 'P' && (isParameterByte(afterIntroducer) ||
+                                                 isIntermediateByte(afterIntroducer))) ||
+                          (introducer == '_' && afterIntroducer == 'G');
+  if (replyStart) {
     // Only the first kLongestReply bytes can hold a reply's end, however the bytes were read.
     const std::size_t end = pending.find(kStringTerminator, 2);
     if (end != std::string_view::npos && end + kStringTerminator.size() <= kLongestReply) {

@@ -11,6 +11,9 @@ namespace {
 // The probe's direct colour: a terminal that maps colours to a palette cannot hand back these.
 constexpr std::string_view kProbeRed = "1", kProbeGreen = "2", kProbeBlue = "3";
 
+// The image id of the probe's graphics query (i=31 in kProbeQuery), which its answer names.
+constexpr std::string_view kGraphicsQueryId = "31";
+
 // The parameters of a reply, split at ';' and ':' (an empty one stays as an empty string).
 std::vector<std::string_view> splitParameters(std::string_view text) {
   std::vector<std::string_view> parameters;
@@ -42,11 +45,29 @@ bool holdsProbeColour(std::string_view attributes) {
   return false;
 }
 
+// The graphics query's answer, G, keys and a message: the picture would load ("OK").
+bool graphicsLoaded(std::string_view body) {
+  if (!body.starts_with('G')) return false;
+  const std::size_t message = body.find(';');
+  if (message == std::string_view::npos || body.substr(message + 1) != "OK") return false;
+  std::string_view keys = body.substr(1, message - 1);
+  for (;;) {
+    const std::size_t end = keys.find(',');
+    const std::string_view key = keys.substr(0, end);
+    if (key.starts_with("i=") && key.substr(2) == kGraphicsQueryId) return true;
+    if (end == std::string_view::npos) return false;
+    keys.remove_prefix(end + 1);
+  }
+}
+
 }  // namespace
 
 const std::string_view kProbeQuery =
     "\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m"
     "\x1b[16t\x1b[14t"
+    "\x1b"
+    "7\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b"
+    "8\x1b[J"
     "\x1b[c";
 
 void ProbeReplies::feed(std::string_view bytes, std::string& typed) {
@@ -74,13 +95,14 @@ void ProbeReplies::finish(std::string& typed) {
 
 ProbeReplies::Match ProbeReplies::matchReply() {
   if (pending_.size() < 2) return Match::unfinished;
-  if (pending_[1] == 'P') return matchControlString();
+  if (pending_[1] == 'P' || pending_[1] == '_') return matchControlString();
   if (pending_[1] == '[') return matchControlSequence();
   length_ = 1;  // an Esc that starts no reply: a key, left to the key decoder
   return Match::notReply;
 }
 
 // ESC P ... ESC \ : the colour read back, "1$r" and the attributes in force, ending in 'm'.
+// ESC _ ... ESC \ : the graphics query's answer, "OK" or an error.
 ProbeReplies::Match ProbeReplies::matchControlString() {
   const std::size_t end = pending_.find(kStringTerminator, 2);
   if (end == std::string::npos) {
@@ -90,6 +112,10 @@ ProbeReplies::Match ProbeReplies::matchControlString() {
   }
   length_ = end + 2;
   const std::string_view body = std::string_view(pending_).substr(2, end - 2);
+  if (pending_[1] == '_') {
+    if (graphicsLoaded(body)) kittyGraphics_ = true;
+    return Match::reply;
+  }
   const std::size_t marker = body.find("$r");
   if (marker != std::string_view::npos && body.ends_with('m')) {
     const std::string_view attributes = body.substr(marker + 2, body.size() - marker - 3);
@@ -144,6 +170,7 @@ TerminalFeatures ProbeReplies::features(int columns, int rows, int pixelWidth,
   TerminalFeatures features;
   features.directColour = directColour_;
   features.sixel = sixel_;
+  features.kittyGraphics = kittyGraphics_;
   if (cellSize_) {
     features.cellSize = cellSize_;
   } else if (columns > 0 && rows > 0 && pixelWidth > 0 && pixelHeight > 0) {

@@ -12,8 +12,11 @@
 namespace pc::terminal {
 
 // Sets a direct colour and asks it back (DECRQSS for SGR), resets the attributes, asks the cell
-// size and the text area in pixels, and last the primary device attributes: every terminal
-// answers those, and answers in order, so their reply means no other reply is still coming.
+// size and the text area in pixels, asks whether a 1x1 picture of the kitty graphics protocol
+// would load (an application program command, which a terminal without the protocol ignores or,
+// knowing no such commands, prints: the cursor is saved before it and restored after, and what
+// was printed erased), and last the primary device attributes: every terminal answers those,
+// and answers in order, so their reply means no other reply is still coming.
 extern const std::string_view kProbeQuery;
 
 class ProbeReplies {
@@ -42,6 +45,7 @@ class ProbeReplies {
   bool answered_ = false;
   bool directColour_ = false;
   bool sixel_ = false;
+  bool kittyGraphics_ = false;
   std::optional<CellSizePx> cellSize_;
   std::optional<CellSizePx> textAreaPx_;
 };

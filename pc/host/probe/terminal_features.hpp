@@ -16,6 +16,7 @@ struct TerminalFeatures {
   bool directColour = false;  // it read back a direct (24-bit) colour it had been given
   bool sixel = false;         // its device attributes include sixel graphics
   std::optional<CellSizePx> cellSize;
+  bool kittyGraphics = false;  // it answered OK to the kitty graphics protocol's query
   bool operator==(const TerminalFeatures&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "pc/host/cells/frame_builder.hpp"
+#include "pc/host/pixels/kitty_encoder.hpp"
+#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/host/probe/probe_replies.hpp"
 #include "pc/screen_picture.hpp"
 
@@ -26,20 +28,31 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session, Machine& machine,
       view_(view),
       writer_(profile.colourDepth, session.size().columns, session.size().rows, profile.characters),
       frame_(buildFrame(machine)) {
-  if (view_.view == View::pixels) {
-    pixelWriter_.emplace(view_.cellSize, session_.size().columns, session_.size().rows);
-    session_.willSendPictures();
+  if (view_.view != View::pixels) return;
+  const TerminalSize size = session_.size();
+  if (view_.transport == PictureTransport::kitty) {
+    kittyWriter_.emplace(view_.cellSize, size.columns, size.rows);
+    session_.willSendPictures(kKittyDeleteAll);
+  } else {
+    sixelWriter_.emplace(view_.cellSize, size.columns, size.rows);
+    session_.willSendPictures(kSixelDisplayModeOff);
   }
 }
 
 BlinkDrawing TerminalDisplay::blinkDrawing() const {
-  return pixelWriter_ ? BlinkDrawing::inPicture : BlinkDrawing::byTerminal;
+  return view_.view == View::pixels ? BlinkDrawing::inPicture : BlinkDrawing::byTerminal;
 }
 
 void TerminalDisplay::draw(BlinkPhase blink) {
   applyDamage(machine_, machine_.takeDamage(), frame_);
-  const std::string bytes =
-      pixelWriter_ ? pixelWriter_->update(screenPicture(machine_, blink)) : writer_.update(frame_);
+  std::string bytes;
+  if (sixelWriter_) {
+    bytes = sixelWriter_->update(screenPicture(machine_, blink));
+  } else if (kittyWriter_) {
+    bytes = kittyWriter_->update(screenPicture(machine_, blink));
+  } else {
+    bytes = writer_.update(frame_);
+  }
   if (bytes.empty()) return;
   session_.write(bytes);
   session_.setLastUsedRow(frame_.lastUsedRow());
@@ -48,10 +61,16 @@ void TerminalDisplay::draw(BlinkPhase blink) {
 void TerminalDisplay::invalidate() {
   const TerminalSize size = session_.size();
   writer_.invalidate(size.columns, size.rows);
-  if (pixelWriter_) {
-    view_.cellSize = kernelCellSize(size).value_or(view_.cellSize);
-    pixelWriter_->invalidate(view_.cellSize, size.columns, size.rows);
-  }
+  if (view_.view == View::pixels) view_.cellSize = kernelCellSize(size).value_or(view_.cellSize);
+  if (sixelWriter_) sixelWriter_->invalidate(view_.cellSize, size.columns, size.rows);
+  if (kittyWriter_) kittyWriter_->invalidate(view_.cellSize, size.columns, size.rows);
+}
+
+void TerminalDisplay::finish() {
+  if (!kittyWriter_) return;
+  applyDamage(machine_, machine_.takeDamage(), frame_);
+  session_.write(writer_.update(frame_));
+  session_.setLastUsedRow(frame_.lastUsedRow());
 }
 
 }  // namespace pc::terminal

@@ -51,6 +51,7 @@ class TerminalHost final : public Host, private FrameSink {
     try {
       if (!status_.empty()) status_.show("");
       pacer_.presentLastFrame();
+      display_.finish();
     } catch (...) {
       // Out of memory at the very end: the terminal is handed back all the same.
     }

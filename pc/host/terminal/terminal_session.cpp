@@ -11,7 +11,6 @@
 #include <atomic>
 #include <cstdio>
 
-#include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/host/terminal/terminal_profile.hpp"
 #include "pc/host/terminal/terminal_unavailable.hpp"
 #include "pc/host/terminal/terminfo.hpp"
@@ -40,8 +39,8 @@ struct Shared {
   std::array<std::array<char, 96>, 2> handBack{};
   std::array<std::size_t, 2> handBackLength{};
   std::atomic<int> handBackInUse{0};
-  int lastUsedRow = -1;           // main flow only: what the hand-back bytes were made for
-  bool sixelDisplayMode = false;  // main flow only: pictures have been sent
+  int lastUsedRow = -1;       // main flow only: what the hand-back bytes were made for
+  std::string endOfPictures;  // main flow only: what ends the pictures sent, if any
   std::array<struct sigaction, kHandledSignals.size()> previous{};
 };
 Shared shared;
@@ -141,14 +140,17 @@ void onSignal(int signalNumber) {
 
 // Nothing drawn yet: the terminal's screen is still the shell's.
 constexpr int kNothingDrawn = -1;
+// Leaves room in the hand-back's buffer for the rest of its bytes.
+constexpr std::size_t kEndOfPicturesMaxBytes = 32;
 
 void fillHandBack(int slot, int lastUsedRow) {
   // CAN first: it cancels an escape sequence (or a picture) the interrupted main flow may have
   // left unfinished. ESC ( B: back to ASCII, where a 7-bit frame left the line drawing set in
-  // force. Pictures are drawn with sixel display mode off; it is reset again so that no program
-  // before or picture cut short leaves the terminal in it.
+  // force. Then what ends the pictures: sixel display mode reset (pictures are drawn with it
+  // off, so nothing a picture cut short left behind stays), or the pictures that lie over the
+  // text deleted.
   std::string bytes = "\x18\x1b(B\x1b[0m\x1b[0 q\x1b[?25h";
-  if (shared.sixelDisplayMode) bytes += kSixelDisplayModeOff;
+  bytes += shared.endOfPictures;
   // The rows the program left unused (black blanks) become the terminal's own blank rows, in
   // its default colours, so the shell's lines that follow stand on clean rows; a screen left
   // blank is handed back as the terminal's own cleared screen, cursor at the top.
@@ -223,7 +225,7 @@ TerminalSession::TerminalSession(CtrlC ctrlC) {
   if (ctrlC == CtrlC::asKey) raw.c_cc[VINTR] = _POSIX_VDISABLE;
 
   shared.lastUsedRow = kNothingDrawn;
-  shared.sixelDisplayMode = false;
+  shared.endOfPictures.clear();
   fillHandBack(0, kNothingDrawn);
   shared.handBackInUse = 0;
 
@@ -284,8 +286,8 @@ void TerminalSession::setLastUsedRow(int row) {
   shared.handBackInUse = spare;
 }
 
-void TerminalSession::willSendPictures() {
-  shared.sixelDisplayMode = true;
+void TerminalSession::willSendPictures(std::string_view endOfPictures) {
+  shared.endOfPictures = std::string(endOfPictures.substr(0, kEndOfPicturesMaxBytes));
   setLastUsedRow(shared.lastUsedRow);
 }
 

@@ -52,9 +52,10 @@ class TerminalSession {
   // and the rows from there down are reset to the terminal's default colours; 0 (a blank
   // screen) hands back the terminal's own cleared screen, cursor at the top left.
   void setLastUsedRow(int row);
-  // Sixel pictures are to be sent: every hand-back also resets sixel display mode, so the
-  // terminal is left in its default mode whatever a picture cut short left behind.
-  void willSendPictures();
+  // Pictures are to be sent: every hand-back also writes `endOfPictures` (at most 32 bytes),
+  // which resets sixel display mode or deletes the pictures, so a signal in the middle of a
+  // picture cannot leave the terminal in that mode or the pictures over the shell's lines.
+  void willSendPictures(std::string_view endOfPictures);
   // Writes to the terminal; a terminal that has gone away ends the program as a hang-up does.
   void write(std::string_view bytes);
 

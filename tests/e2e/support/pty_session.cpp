@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -102,7 +103,8 @@ char processState(pid_t pid) {
   return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
 }
 
-PtySession::PtySession(const Launch& launch) : terminal_(launch.columns, launch.rows) {
+PtySession::PtySession(const Launch& launch)
+    : terminal_(launch.columns, launch.rows), answersGraphicsQuery_(launch.answersGraphicsQuery) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(launch.columns);
   size.ws_row = static_cast<unsigned short>(launch.rows);
@@ -149,8 +151,34 @@ void PtySession::pump(std::chrono::milliseconds wait) {
     output_.append(bytes.data(), static_cast<std::size_t>(count));
     terminal_.feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)));
   }
-  if (const std::string replies = terminal_.takeReplies(); !replies.empty()) sendKeys(replies);
+  const std::string replies = graphicsAnswers() + terminal_.takeReplies();
+  if (!replies.empty()) sendKeys(replies);
   readStandardError();
+}
+
+std::string PtySession::graphicsAnswers() {
+  std::string answers;
+  if (!answersGraphicsQuery_) return answers;
+  for (;;) {
+    const std::size_t start = output_.find("\x1b_G", graphicsScanned_);
+    if (start == std::string::npos) {
+      graphicsScanned_ = output_.size() < 2 ? 0 : output_.size() - 2;
+      return answers;
+    }
+    const std::size_t end = output_.find("\x1b\\", start);
+    if (end == std::string::npos) {
+      graphicsScanned_ = start;  // the rest of the command is still to come
+      return answers;
+    }
+    graphicsScanned_ = end + 2;
+    const std::size_t controlEnd = std::min(output_.find(';', start), end);
+    const std::string control = output_.substr(start + 3, controlEnd - start - 3);
+    if (("," + control + ",").find(",a=q,") == std::string::npos) continue;
+    const std::size_t id = ("," + control).find(",i=");
+    const std::string idText =
+        id == std::string::npos ? "" : control.substr(id + 2, control.find(',', id + 2) - id - 2);
+    answers += "\x1b_Gi=" + idText + ";OK\x1b\\";
+  }
 }
 
 bool PtySession::waitFor(const std::function<bool()>& condition,

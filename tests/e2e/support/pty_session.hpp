@@ -39,6 +39,9 @@ struct Launch {
   // changed too.
   std::vector<std::pair<std::string, std::string>> environment;
   bool stdinIsTerminal = true;  // false: standard input is /dev/null
+  // The terminal answers the kitty graphics protocol's query (a=q) that it was sent, as a
+  // terminal of that protocol does, before any reply to what came after the query.
+  bool answersGraphicsQuery = false;
 };
 
 class PtySession {
@@ -88,6 +91,8 @@ class PtySession {
 
  private:
   void readStandardError();
+  // The answers to the graphics queries that have come whole since the last call.
+  std::string graphicsAnswers();
 
   VirtualTerminal terminal_;
   int master_ = -1;
@@ -99,6 +104,8 @@ class PtySession {
   termios termiosAtStart_{};
   std::string output_;
   std::string standardError_;
+  bool answersGraphicsQuery_ = false;
+  std::size_t graphicsScanned_ = 0;  // of output_, for graphicsAnswers()
 };
 
 // The modes a program must hand back: input, output, control and local flags and the control

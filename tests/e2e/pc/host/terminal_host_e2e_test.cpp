@@ -11,10 +11,12 @@
 
 #include "pc/colours.hpp"
 #include "pc/cp437.hpp"
+#include "pc/host/pixels/kitty_encoder.hpp"
 #include "pc/host/pixels/sixel_encoder.hpp"
 #include "pc/screen_picture.hpp"
 #include "tests/e2e/pc/host/demo_text.hpp"
 #include "tests/e2e/support/pty_session.hpp"
+#include "tests/pc/host/pixels/kitty_canvas.hpp"
 #include "tests/pc/host/pixels/sixel_canvas.hpp"
 
 namespace {
@@ -314,6 +316,62 @@ TEST(TerminalHostEndToEnd, PixelViewHandBackEndsSixelDisplayMode) {
     }
     EXPECT_NE(lastHandBack(session.output()).find(pc::terminal::kSixelDisplayModeOff),
               std::string_view::npos);
+  }
+}
+
+// A terminal that answers the kitty graphics query gets the pictures through that protocol;
+// however the program ends or stops, no picture is left over the shell's lines, and at the end
+// of the program its last screen stays in cells.
+TEST(TerminalHostEndToEnd, KittyPicturesAreDeletedAtEveryHandBack) {
+  struct WayOut {
+    const char* name;
+    int signalNumber;  // 0: the key q
+  };
+  for (const WayOut way : {WayOut{"q", 0}, WayOut{"SIGTERM", SIGTERM}, WayOut{"SIGHUP", SIGHUP},
+                           WayOut{"SIGTSTP", SIGTSTP}}) {
+    SCOPED_TRACE(way.name);
+    Launch launch = pixelViewDemo("text");
+    launch.answersGraphicsQuery = true;
+    PtySession session(launch);
+    const pc::terminal::CellSizePx cell{8, 16};  // assumed without a reply
+    pc::Machine model;
+    demo::drawText(model);
+    const auto showsDemo = [&] {
+      pc::terminal::KittyCanvas canvas(cell, 80, 25);
+      canvas.feed(session.output());
+      const pc::terminal::RgbRaster shown = canvas.pixels();
+      for (const bool cursor : {true, false}) {
+        const pc::IndexedPicture expected = pc::screenPicture(model, {true, cursor});
+        bool same = true;
+        for (int y = 0; y < expected.height && same; ++y) {
+          for (int x = 0; x < expected.width && same; ++x) {
+            same = shown.at(x, y) == expected.palette[expected.at(x, y)];
+          }
+        }
+        if (same) return true;
+      }
+      return false;
+    };
+    ASSERT_TRUE(session.waitFor(showsDemo));
+    EXPECT_EQ(session.output().find(pc::terminal::kSixelDisplayModeOn), std::string::npos);
+    if (way.signalNumber == 0) {
+      session.sendKeys("q");
+      EXPECT_EQ(session.waitForExit(), 0);
+      EXPECT_TRUE(session.textAt(1, 1, "Hello")) << session.screen().screenText();
+    } else if (way.signalNumber == SIGTSTP) {
+      session.sendSignal(SIGTSTP);
+      ASSERT_TRUE(session.waitForStop());
+    } else {
+      session.sendSignal(way.signalNumber);
+      EXPECT_EQ(session.waitForExit(), 128 + way.signalNumber);
+    }
+    expectHandedBack(session);
+    EXPECT_NE(lastHandBack(session.output()).find(pc::terminal::kKittyDeleteAll),
+              std::string_view::npos);
+    pc::terminal::KittyCanvas canvas(cell, 80, 25);
+    canvas.feed(session.output());
+    EXPECT_GT(canvas.pictures(), 0);
+    EXPECT_EQ(canvas.placements(), 0u);
   }
 }
 

@@ -91,6 +91,11 @@ TEST(KeyDecoder, TurnsTerminalSequencesIntoPcCodes) {
        "\x1bP1$r0;38:2::1:2:3m\x1b\\"
        "x",
        {ch('x')}},
+      {"a late graphics answer is no key",
+       "\x1b_Gi=31;OK\x1b\\"
+       "x",
+       {ch('x')}},
+      {"Esc and an underscore start no graphics answer", "\x1b_x", {ch(27), ch('_'), ch('x')}},
       {"Alt+P alone and then Shift+P", "\x1bP\x1bPx", {ext(25), ext(25), ch('x')}},
       {"no reply is that long: Alt+P and keys", "\x1bP1" + std::string(300, 'x'),
        [] {

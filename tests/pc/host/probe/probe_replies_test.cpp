@@ -16,6 +16,10 @@ const std::string kTextArea = "\x1b[4;350;640t";
 const std::string kSixelAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
 // And started plainly.
 const std::string kPlainXtermAttributes = "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+// What kitty 0.26.5 answers: the colour read back, the sizes, the graphics query's answer, and
+// device attributes without sixel.
+const std::string kKittyGraphicsLoaded = "\x1b_Gi=31;OK\x1b\\";
+const std::string kKittyAttributes = "\x1b[?62;c";
 
 struct Replies {
   TerminalFeatures features;
@@ -68,6 +72,17 @@ TEST(ProbeReplies, ReadsTheFeaturesFromTheReplies) {
        {false, true, cell},
        true},
       {"cell size of zeros is unknown", "\x1b[6;0;0t\x1b[?62c", {false, false, {}}, true},
+      {"graphics query loaded, before the device attributes",
+       kColourReadBack + kCellSize + kKittyGraphicsLoaded + kKittyAttributes,
+       {true, false, cell, true},
+       true},
+      {"graphics query unanswered", kColourReadBack + kKittyAttributes, {true, false, {}}, true},
+      {"graphics query failed", "\x1b_Gi=31;EINVAL:bad\x1b\\\x1b[?62c", {false, false, {}}, true},
+      {"another image's answer", "\x1b_Gi=7;OK\x1b\\\x1b[?62c", {false, false, {}}, true},
+      {"both kinds of pictures",
+       kCellSize + "\x1b_Gi=31,p=0;OK\x1b\\" + kSixelAttributes,
+       {false, true, cell, true},
+       true},
       {"no device attributes yet", kColourReadBack, {true, false, {}}, false},
       {"no reply", "", {false, false, {}}, false},
   };
@@ -97,8 +112,9 @@ TEST(ProbeReplies, KeysTypedMeanwhileAreKept) {
     EXPECT_TRUE(replies.features.directColour);
     EXPECT_TRUE(replies.features.sixel);
   }
-  // Alt+P with no reply after it is given back when the wait ends.
+  // Alt+P, or Esc and an underscore, with no reply after it is given back when the wait ends.
   EXPECT_EQ(read("\x1bP").typed, "\x1bP");
+  EXPECT_EQ(read("\x1b_").typed, "\x1b_");
 }
 
 }  // namespace
