@@ -44,7 +44,7 @@ Rgb sixelColour(Rgb colour) {
 std::string encodeSixel(const IndexedPicture& picture) {
   // Pixel aspect 1:1 in the parameters (9) and the raster attributes; background select 0: a
   // pixel no sixel sets would be painted, not kept (none is left unset).
-  std::string out = "\x1bP9;0;0q\"1;1;";
+  std::string out = std::string(kSixelStart) + "\"1;1;";
   appendNumber(out, picture.width);
   out += ';';
   appendNumber(out, picture.height);

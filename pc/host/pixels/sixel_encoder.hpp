@@ -17,6 +17,8 @@ namespace pc::terminal {
 // cursor's cell, as terminals that follow the standard draw it, rather than at the screen's top
 // left. This is also how sixel display mode is ended when the terminal is handed back.
 constexpr const char* kSixelDisplayModeOff = "\x1b[?80l";
+// How every picture starts: 1:1 pixels, no pixel left transparent.
+constexpr const char* kSixelStart = "\x1bP9;0;0q";
 
 // Pixel rows a sixel band covers: a picture whose height is no multiple of it leaves unset rows
 // in its last band, which some terminals paint all the same.

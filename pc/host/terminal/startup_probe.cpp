@@ -4,11 +4,17 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 
 #include "pc/host/probe/probe_replies.hpp"
 #include "system/system_call.hpp"
 
 namespace pc::terminal {
+namespace {
+
+constexpr const char* kSixelStallingTerminalVariable = "MLTERM";
+
+}  // namespace
 
 TerminalFeatures probeTerminal(TerminalSession& session, std::string& typed) {
   ProbeReplies replies;
@@ -30,7 +36,11 @@ TerminalFeatures probeTerminal(TerminalSession& session, std::string& typed) {
   }
   replies.finish(typed);
   const TerminalSize size = session.size();
-  return replies.features(size.columns, size.rows, size.pixelWidth, size.pixelHeight);
+  TerminalFeatures features =
+      replies.features(size.columns, size.rows, size.pixelWidth, size.pixelHeight);
+  // mlterm says who it is in its children's environment; it cannot tell it in its replies.
+  features.sixelStalls = std::getenv(kSixelStallingTerminalVariable) != nullptr;
+  return features;
 }
 
 }  // namespace pc::terminal

@@ -353,7 +353,7 @@ TEST(TerminalHostEndToEnd, KittyPicturesAreDeletedAtEveryHandBack) {
       return false;
     };
     ASSERT_TRUE(session.waitFor(showsDemo));
-    EXPECT_EQ(session.output().find(pc::terminal::kSixelDisplayModeOn), std::string::npos);
+    EXPECT_EQ(session.output().find(pc::terminal::kSixelStart), std::string::npos);
     if (way.signalNumber == 0) {
       session.sendKeys("q");
       EXPECT_EQ(session.waitForExit(), 0);
