@@ -33,6 +33,7 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text) {
   EXPECT_EQ(text.size() % 4, 0u) << "base64 of a length that is no multiple of 4";
   const std::string_view digits =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t bad = 0;
   for (std::size_t at = 0; at + 4 <= text.size(); at += 4) {
     std::uint32_t group = 0;
     int padding = 0;
@@ -44,13 +45,14 @@ std::vector<std::uint8_t> decodeBase64(std::string_view text) {
         continue;
       }
       const std::size_t value = digits.find(c);
-      EXPECT_TRUE(value != std::string_view::npos && padding == 0) << "bad base64 at " << at + i;
+      bad += value == std::string_view::npos || padding != 0;
       group = (group << 6) | static_cast<std::uint32_t>(value & 0x3F);
     }
     bytes.push_back(static_cast<std::uint8_t>(group >> 16));
     if (padding < 2) bytes.push_back(static_cast<std::uint8_t>(group >> 8));
     if (padding < 1) bytes.push_back(static_cast<std::uint8_t>(group));
   }
+  EXPECT_EQ(bad, 0u) << "characters that are no base64 digits, or digits after the padding";
   return bytes;
 }
 
@@ -125,15 +127,18 @@ DecodedPicture decodePng(const std::vector<std::uint8_t>& file) {
   const std::vector<std::uint8_t> rows =
       inflated(compressedRows, rowBytes * static_cast<std::size_t>(picture.height));
   if (rows.empty()) return picture;
+  int filtered = 0, pastPalette = 0;
   for (int y = 0; y < picture.height; ++y) {
     const std::uint8_t* row = &rows[static_cast<std::size_t>(y) * rowBytes];
-    EXPECT_EQ(row[0], 0) << "a filtered row, which this reader does not read";
+    filtered += row[0] != 0;
     for (int x = 0; x < picture.width; ++x) {
       const std::size_t index = (row[1 + x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
-      EXPECT_LT(index, palette.size()) << "an index past the palette";
+      pastPalette += index >= palette.size();
       picture.pixels.push_back(index < palette.size() ? palette[index] : Rgb{});
     }
   }
+  EXPECT_EQ(filtered, 0) << "filtered rows, which this reader does not read";
+  EXPECT_EQ(pastPalette, 0) << "indices past the palette";
   return picture;
 }
 
@@ -293,44 +298,32 @@ void KittyCanvas::deleteImage(std::uint32_t image) {
   std::erase_if(placements_, [image](const auto& entry) { return entry.first.first == image; });
 }
 
-template <typename Shown>
-void KittyCanvas::compose(Shown shown) const {
-  const int width = columns_ * cell_.width, height = rows_ * cell_.height;
-  std::size_t index = 0;
-  for (const auto& [key, placement] : placements_) {  // by image id, the lowest first
-    const Image& image = images_.at(key.first);
-    const int left = (placement.column - 1) * cell_.width, top = (placement.row - 1) * cell_.height;
-    for (int y = 0; y < image.height && top + y < height; ++y) {
-      for (int x = 0; x < image.width && left + x < width; ++x) {
-        shown(index, left + x, top + y,
-              image.pixels[static_cast<std::size_t>(y) * image.width + x]);
-      }
-    }
-    ++index;
-  }
-}
-
-RgbRaster KittyCanvas::pixels() const {
-  RgbRaster raster{columns_ * cell_.width, rows_ * cell_.height, {}};
+KittyCanvas::Composed KittyCanvas::composed() const {
+  Composed result;
+  RgbRaster& raster = result.pixels;
+  raster.width = columns_ * cell_.width;
+  raster.height = rows_ * cell_.height;
   raster.pixels.assign(static_cast<std::size_t>(raster.width) * raster.height, kUntouched);
-  compose([&](std::size_t, int x, int y, const Rgb& colour) {
-    raster.pixels[static_cast<std::size_t>(y) * raster.width + x] = colour;
-  });
-  return raster;
-}
-
-std::size_t KittyCanvas::hiddenPlacements() const {
-  const int width = columns_ * cell_.width;
-  constexpr std::size_t kNone = ~std::size_t{0};
-  std::vector<std::size_t> top(static_cast<std::size_t>(width) * rows_ * cell_.height, kNone);
-  compose([&](std::size_t placement, int x, int y, const Rgb&) {
-    top[static_cast<std::size_t>(y) * width + x] = placement;
-  });
-  std::vector<bool> shows(placements_.size());
-  for (const std::size_t placement : top) {
-    if (placement != kNone) shows[placement] = true;
+  // Which placement shows at each pixel: its place in placements_ plus 1, or 0 for none.
+  std::vector<std::size_t> top(raster.pixels.size(), 0);
+  std::size_t number = 0;
+  for (const auto& [key, placement] : placements_) {  // by image id, the lowest first
+    ++number;
+    const Image& image = images_.at(key.first);
+    const int left = (placement.column - 1) * cell_.width, up = (placement.row - 1) * cell_.height;
+    const int width = std::min(image.width, raster.width - left);
+    for (int y = 0; y < image.height && up + y < raster.height; ++y) {
+      const std::size_t at = static_cast<std::size_t>(up + y) * raster.width + left;
+      const Rgb* from = image.pixels.data() + static_cast<std::size_t>(y) * image.width;
+      std::copy(from, from + std::max(width, 0),
+                raster.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+      std::fill_n(top.begin() + static_cast<std::ptrdiff_t>(at), std::max(width, 0), number);
+    }
   }
-  return static_cast<std::size_t>(std::count(shows.begin(), shows.end(), false));
+  std::vector<char> shows(placements_.size() + 1, 0);
+  for (const std::size_t placement : top) shows[placement] = 1;
+  result.hiddenPlacements = static_cast<std::size_t>(std::count(shows.begin() + 1, shows.end(), 0));
+  return result;
 }
 
 }  // namespace pc::terminal

@@ -39,11 +39,16 @@ class KittyCanvas {
   // The terminal's window changed: the pictures stay on their cells, drawn at their own size.
   void resize(CellSizePx cell, int columns, int rows);
 
-  // The cells with the pictures on them, newer image ids above older ones.
-  RgbRaster pixels() const;
-  // The placements on the screen, and those of them no pixel of which shows.
+  // The cells with the pictures on them, newer image ids above older ones, and the number of
+  // placements no pixel of which shows.
+  struct Composed {
+    RgbRaster pixels;
+    std::size_t hiddenPlacements = 0;
+  };
+  Composed composed() const;
+  RgbRaster pixels() const { return composed().pixels; }
+  // The placements on the screen.
   std::size_t placements() const { return placements_.size(); }
-  std::size_t hiddenPlacements() const;
   // Counts since the start: pictures received, and the commands they took.
   int pictures() const { return pictures_; }
   int commands() const { return commands_; }
@@ -62,11 +67,6 @@ class KittyCanvas {
   void graphicsCommand(std::string_view body);
   void pictureComplete();
   void deleteImage(std::uint32_t image);
-  // Composes the pictures, lowest image id first: calls shown(n, x, y, colour) for every pixel
-  // of the n-th placement on the screen, for each n, so the last call for a pixel is what it
-  // shows.
-  template <typename Shown>
-  void compose(Shown shown) const;
 
   CellSizePx cell_;
   int columns_, rows_;

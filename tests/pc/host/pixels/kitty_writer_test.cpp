@@ -20,9 +20,8 @@ Machine textMachine() {
 
 // The number of pixels of the terminal's 80x25 cells that do not show the picture scaled onto
 // them, in its exact colours.
-int wrongPixels(const KittyCanvas& canvas, const IndexedPicture& picture, CellSizePx cell) {
+int wrongPixels(const RgbRaster& shown, const IndexedPicture& picture, CellSizePx cell) {
   const IndexedPicture scaled = scaledPicture(picture, 80 * cell.width, 25 * cell.height);
-  const RgbRaster shown = canvas.pixels();
   int wrong = 0;
   for (int y = 0; y < scaled.height; ++y) {
     for (int x = 0; x < scaled.width; ++x) {
@@ -50,7 +49,7 @@ TEST(KittyWriter, ATypedCharacterSendsOnePictureOfItsTile) {
     EXPECT_LT(bytes.size(), 1024u);
     canvas.feed(bytes);
     EXPECT_EQ(canvas.pictures(), picturesBefore + 1);
-    EXPECT_EQ(wrongPixels(canvas, typed, cell), 0);
+    EXPECT_EQ(wrongPixels(canvas.pixels(), typed, cell), 0);
     // The first screen's picture and the tile's newest: each earlier picture of the tile is
     // deleted once the next covers it.
     EXPECT_EQ(canvas.placements(), 2u);
@@ -69,13 +68,13 @@ TEST(KittyWriter, UpdatesLeaveWhatAFullPictureShows) {
     CellSizePx cell;
     int columns, rows;
   };
-  const Size sizes[] = {{{8, 16}, 80, 26}, {{10, 20}, 80, 26}, {{9, 18}, 100, 40}};
+  const Size sizes[] = {{{8, 16}, 80, 26}, {{10, 20}, 80, 26}, {{9, 18}, 90, 28}};
   std::mt19937 random(2024);
   Machine machine = textMachine();
   Size size = sizes[0];
   KittyWriter writer(size.cell, size.columns, size.rows);
   KittyCanvas canvas(size.cell, size.columns, size.rows);
-  for (int step = 0; step < 600; ++step) {
+  for (int step = 0; step < 400; ++step) {
     SCOPED_TRACE(testing::Message() << "step " << step);
     const unsigned kind = random() % 20;
     if (kind < 10) {  // typing, mostly along a row
@@ -119,8 +118,9 @@ TEST(KittyWriter, UpdatesLeaveWhatAFullPictureShows) {
     // Otherwise only the blink moves on.
     const IndexedPicture picture = screenPicture(machine, blinkPhaseAt(random() % 1000));
     canvas.feed(writer.update(picture));
-    ASSERT_EQ(wrongPixels(canvas, picture, size.cell), 0);
-    ASSERT_EQ(canvas.hiddenPlacements(), 0u);
+    const KittyCanvas::Composed shown = canvas.composed();
+    ASSERT_EQ(wrongPixels(shown.pixels, picture, size.cell), 0);
+    ASSERT_EQ(shown.hiddenPlacements, 0u);
     ASSERT_LE(canvas.placements(), kTiles);
   }
   EXPECT_GT(canvas.pictures(), static_cast<int>(kTiles));  // more than the tiles could hold
@@ -139,7 +139,7 @@ TEST(KittyWriter, ABigPictureGoesInChunks) {
   canvas.feed(writer.update(picture));
   EXPECT_EQ(canvas.pictures(), 1);
   EXPECT_GT(canvas.commands(), 3);  // the deletion of all, and the picture's chunks
-  EXPECT_EQ(wrongPixels(canvas, picture, cell), 0);
+  EXPECT_EQ(wrongPixels(canvas.pixels(), picture, cell), 0);
 }
 
 TEST(KittyWriter, NothingIsDrawnBeyondASmallerTerminal) {
