@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "pc/host/pixels/picture_scaling.hpp"
-
 namespace pc::terminal {
 namespace {
 
@@ -29,24 +27,18 @@ void KittyWriter::invalidate(CellSizePx cell, int terminalColumns, int terminalR
 std::string KittyWriter::update(IndexedPicture next) {
   std::string out;
   if (nextImageId_ > kLastFirstId) shown_.reset();
-  const bool redraw = !shown_ || shown_->width != next.width || shown_->height != next.height ||
-                      shown_->palette != next.palette;
-  // The terminal's own cursor stays hidden: the picture draws the PC's. Clearing the screen
-  // clears the pictures in a terminal that follows the protocol; the deletion makes sure.
+  // Clearing the screen clears the pictures in a terminal that follows the protocol; the
+  // deletion makes sure.
   if (!shown_) {
-    out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    out += kPicturesStart;
     out += kKittyDeleteAll;
     nextImageId_ = 1;
     tileImage_.assign(static_cast<std::size_t>(kTilesPerRow) * kRows, 0);
     tilesOfImage_.clear();
   }
   std::vector<std::uint32_t> hidden;
-  if (redraw) {
-    sendCells(out, next, CellRect{1, 1, kColumns, kRows}, hidden);
-  } else {
-    for (const CellRect& cells : PixelWriter::changedCells(*shown_, next)) {
-      sendCells(out, next, cells, hidden);
-    }
+  for (const CellRect& cells : PixelWriter::cellsToSend(shown_, next)) {
+    sendCells(out, next, cells, hidden);
   }
   // After the pictures that cover them, so nothing shows through in between.
   for (const std::uint32_t image : hidden) out += kittyDeleteImage(image);
@@ -61,12 +53,9 @@ void KittyWriter::sendCells(std::string& out, const IndexedPicture& picture, Cel
                               std::min(kColumns, columns_));
   cells.lastRow = std::min(cells.lastRow, rows_);
   if (cells.lastColumn < cells.firstColumn || cells.lastRow < cells.firstRow) return;
-  const PixelRect region{(cells.firstColumn - 1) * cell_.width, (cells.firstRow - 1) * cell_.height,
-                         (cells.lastColumn - cells.firstColumn + 1) * cell_.width,
-                         (cells.lastRow - cells.firstRow + 1) * cell_.height};
   const std::uint32_t image = nextImageId_++;
   out += encodeKittyPicture(
-      scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region),
+      PixelWriter::cellsPicture(picture, cell_, cells),
       KittyPlacement{image, cells.firstColumn, cells.firstRow,
                      cells.lastColumn - cells.firstColumn + 1, cells.lastRow - cells.firstRow + 1});
 

@@ -76,20 +76,29 @@ std::vector<CellRect> PixelWriter::changedCells(const IndexedPicture& before,
   return changes;
 }
 
+std::vector<CellRect> PixelWriter::cellsToSend(const std::optional<IndexedPicture>& shown,
+                                               const IndexedPicture& next) {
+  const bool redraw = !shown || shown->width != next.width || shown->height != next.height ||
+                      shown->palette != next.palette;
+  if (redraw) return {CellRect{1, 1, kColumns, kRows}};
+  return changedCells(*shown, next);
+}
+
+IndexedPicture PixelWriter::cellsPicture(const IndexedPicture& picture, CellSizePx cell,
+                                         CellRect cells) {
+  const PixelRect region{(cells.firstColumn - 1) * cell.width, (cells.firstRow - 1) * cell.height,
+                         (cells.lastColumn - cells.firstColumn + 1) * cell.width,
+                         (cells.lastRow - cells.firstRow + 1) * cell.height};
+  return scaledRegion(picture, kColumns * cell.width, kRows * cell.height, region);
+}
+
 std::string PixelWriter::update(IndexedPicture next) {
   std::string out;
-  const bool redraw = !shown_ || shown_->width != next.width || shown_->height != next.height ||
-                      shown_->palette != next.palette;
-  // The terminal's own cursor stays hidden: the picture draws the PC's.
-  if (!shown_) out += "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  if (!shown_) out += kPicturesStart;
   // Each update states the mode its images need, whatever the terminal was left in.
   const std::size_t before = out.size();
   out += kSixelDisplayModeOff;
-  if (redraw) {
-    sendCells(out, next, CellRect{1, 1, kColumns, kRows});
-  } else {
-    for (const CellRect& cells : changedCells(*shown_, next)) sendCells(out, next, cells);
-  }
+  for (const CellRect& cells : cellsToSend(shown_, next)) sendCells(out, next, cells);
   if (out.size() == before + std::string_view(kSixelDisplayModeOff).size()) out.resize(before);
   shown_ = std::move(next);
   return out;
@@ -106,10 +115,7 @@ void PixelWriter::sendImage(std::string& out, const IndexedPicture& picture, Cel
   // The image starts at the cursor; where a terminal leaves the cursor after it does not
   // matter, as every image is placed anew.
   out += "\x1b[" + std::to_string(cells.firstRow) + ';' + std::to_string(cells.firstColumn) + 'H';
-  const PixelRect region{(cells.firstColumn - 1) * cell_.width, (cells.firstRow - 1) * cell_.height,
-                         (cells.lastColumn - cells.firstColumn + 1) * cell_.width,
-                         (cells.lastRow - cells.firstRow + 1) * cell_.height};
-  out += encodeSixel(scaledRegion(picture, kColumns * cell_.width, kRows * cell_.height, region));
+  out += encodeSixel(cellsPicture(picture, cell_, cells));
 }
 
 }  // namespace pc::terminal

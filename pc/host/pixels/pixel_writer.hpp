@@ -23,6 +23,10 @@ struct CellRect {
   bool operator==(const CellRect&) const = default;
 };
 
+// What the first picture of a writer is preceded by: the pen reset, the terminal's own cursor
+// hidden (the picture draws the PC's), the screen cleared.
+constexpr const char* kPicturesStart = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+
 class PixelWriter {
  public:
   static constexpr int kColumns = 80;
@@ -40,6 +44,13 @@ class PixelWriter {
   // rectangle per run of changed rows, as wide as the changes in those rows.
   static std::vector<CellRect> changedCells(const IndexedPicture& before,
                                             const IndexedPicture& after);
+  // The cells a writer sends to make a terminal that shows `shown` (nothing yet: no picture)
+  // show `next`: all of them where the size or palette changed, else the changed runs of rows.
+  static std::vector<CellRect> cellsToSend(const std::optional<IndexedPicture>& shown,
+                                           const IndexedPicture& next);
+  // The terminal pixels of `cells`, the picture scaled to the 80x25 cells of `cell` pixels.
+  static IndexedPicture cellsPicture(const IndexedPicture& picture, CellSizePx cell,
+                                     CellRect cells);
 
  private:
   // The images that send `cells` (clipped to the cells on the terminal), each at its cell.
