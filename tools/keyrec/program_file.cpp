@@ -32,7 +32,8 @@ std::vector<std::uint8_t> appendRecording(std::span<const std::uint8_t> program,
 std::span<const std::uint8_t> recordingOfProgram(std::span<const std::uint8_t> programFile) {
   if (programFile.size() < kTrailerBytes) {
     throw RecordingError("holds no recording: it has " + std::to_string(programFile.size()) +
-                         " bytes, too few to hold the " + std::to_string(kTrailerBytes) + "-byte trailer");
+                         " bytes, too few to hold the " + std::to_string(kTrailerBytes) +
+                         "-byte trailer");
   }
   const std::size_t trailerOffset = programFile.size() - kTrailerBytes;
   std::uint32_t length = 0;
@@ -41,9 +42,9 @@ std::span<const std::uint8_t> recordingOfProgram(std::span<const std::uint8_t> p
   }
   if (length == 0) throw RecordingError("holds no recording: its trailer gives a length of 0");
   if (length > trailerOffset) {
-    throw RecordingError("holds no recording: the trailer gives a recording of " + std::to_string(length) +
-                         " bytes, but only " + std::to_string(trailerOffset) +
-                         " bytes lie before the trailer");
+    throw RecordingError("holds no recording: the trailer gives a recording of " +
+                         std::to_string(length) + " bytes, but only " +
+                         std::to_string(trailerOffset) + " bytes lie before the trailer");
   }
   return programFile.subspan(trailerOffset - length, length);
 }

@@ -82,8 +82,8 @@ void checkOutput(const RecordCommand& command) {
     try {
       checkProgramFileSize(sizeOfFile(*command.player), kRecordBytes);
     } catch (const RecordingError& problem) {
-      throw RecordingError("cannot save " + output.string() + " with " +
-                           command.player->string() + ": " + problem.what());
+      throw RecordingError("cannot save " + output.string() + " with " + command.player->string() +
+                           ": " + problem.what());
     }
   }
   const fs::path partial = partialPathOf(output);

@@ -56,10 +56,10 @@ TEST(ProgramFile, TheWholeFileMustFitThePlayersCount) {
     std::uint64_t programBytes, recordingBytes;
     bool fits;
   };
-  for (const Case& c : {Case{0, kMax - 4, true}, Case{0, kMax - 3, false},
-                        Case{kMax - 14, 10, true}, Case{kMax - 14, 11, false},
-                        Case{kMax - 4, 0, true}, Case{kMax, 0, false},
-                        Case{std::uint64_t{1} << 33, 2, false}}) {
+  for (const Case& c :
+       {Case{0, kMax - 4, true}, Case{0, kMax - 3, false}, Case{kMax - 14, 10, true},
+        Case{kMax - 14, 11, false}, Case{kMax - 4, 0, true}, Case{kMax, 0, false},
+        Case{std::uint64_t{1} << 33, 2, false}}) {
     const std::string name =
         std::to_string(c.programBytes) + " + " + std::to_string(c.recordingBytes);
     if (c.fits) {
