@@ -14,12 +14,12 @@ namespace keyrec {
 
 std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 
-// Every file keyrec makes is written this way, whole or not at all: the bytes go to a new hidden
-// file in the same folder, which is flushed to the disk and only then renamed over `path`. So
-// `path` holds its old bytes or all the new ones whenever the write fails (a full disk) or the
-// program is cut off, and the new file is removed again on a failure. A symbolic link at `path`
-// is itself replaced, as mv replaces it, never written through. The file gets `mode`, by
-// default the mode of a new file (0666 less the umask).
+// Every file keyrec makes is written this way, whole or not at all: the bytes go to a new file in
+// the same folder, which is flushed to the disk and only then renamed over `path`. So `path`
+// holds its old bytes or all the new ones whenever the write fails (a full disk) or the program
+// is cut off, and the new file is gone again after a failure (whole_file_writer.hpp). A symbolic
+// link at `path` is itself replaced, as mv replaces it, never written through. The file gets
+// `mode`, by default the mode of a new file (0666 less the umask).
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     mode_t mode);
