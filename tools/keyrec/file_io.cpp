@@ -1,5 +1,6 @@
 #include "tools/keyrec/file_io.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "system/system_call.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/recording_error.hpp"
 #include "tools/keyrec/whole_file_writer.hpp"
@@ -26,6 +28,22 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void failOn(const fs::path& path, const char* action) {
   failOn(path, action, errno);
+}
+
+// A device or a pipe takes the bytes as they come; renaming over it would replace the device
+// node (/dev/null) or the link to it (/dev/stdout) for every other program.
+bool isStream(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+void writeIntoStream(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) failOn(path, "open");
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  int error = sys::writeAll(descriptor, text);
+  if (const int closeError = sys::closeDescriptor(descriptor); error == 0) error = closeError;
+  if (error != 0) failOn(path, "write", error);
 }
 
 mode_t newFileMode() {
@@ -59,6 +77,10 @@ void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
 }
 
 void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+  if (isStream(path)) {
+    writeIntoStream(path, bytes);
+    return;
+  }
   if (!writeWholeFileAs(NewFile::unnamed, path, bytes, mode)) {
     writeWholeFileAs(NewFile::hiddenName, path, bytes, mode);
   }

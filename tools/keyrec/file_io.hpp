@@ -19,7 +19,9 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 // holds its old bytes or all the new ones whenever the write fails (a full disk) or the program
 // is cut off, and the new file is gone again after a failure (whole_file_writer.hpp). A symbolic
 // link at `path` is itself replaced, as mv replaces it, never written through. The file gets
-// `mode`, by default the mode of a new file (0666 less the umask).
+// `mode`, by default the mode of a new file (0666 less the umask). A device or a pipe
+// (/dev/null, /dev/stdout, a FIFO), through links or not, is no file to replace: the bytes are
+// written into it.
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                     mode_t mode);

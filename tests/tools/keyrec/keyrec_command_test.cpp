@@ -82,9 +82,17 @@ TEST(KeyrecCommand, HelpShowsTheCommands) {
   ScratchDirectory dir;
   const ProgramRun result = runKeyrec(dir, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
-  for (const char* line : {"keyrec compile SOURCE -o RECORDS",
-                           "keyrec append PLAYER SOURCE -o OUTPUT", "keyrec dump PROGRAM"}) {
+  for (const char* line :
+       {"keyrec compile SOURCE -o RECORDS", "keyrec append PLAYER SOURCE -o OUTPUT",
+        "keyrec dump PROGRAM [-o SOURCE]", "Exit status: 0 done; 1 ", "; 2 a\ncommand line",
+        "128+N after signal N"}) {
     EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line;
+  }
+  // Fits a terminal of 80 columns without wrapping.
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = result.standardOutput.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1) {
+    EXPECT_LE(end - lineStart, 79u) << result.standardOutput.substr(lineStart, end - lineStart);
   }
 }
 

@@ -2,7 +2,10 @@
 // every existing file keeps its bytes, nothing partial or temporary is left beside it, and the
 // refusal is one line on standard error with status 1.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -213,6 +216,33 @@ TEST(KeyrecOutput, ASymbolicLinkOutputIsReplacedNotWrittenThrough) {
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
   EXPECT_EQ(entryNames(dir.path()),
             (std::vector<std::string>{"dangling", "link", "notes.rec", "old", "played", "player"}));
+}
+
+// A pipe or a device takes the bytes as they come, named directly or through a link; renaming
+// over it would replace the node (or the link) for every other program.
+TEST(KeyrecOutput, APipeIsWrittenIntoNotReplaced) {
+  ScratchDirectory dir;
+  writeCommonFiles(dir);
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", dir / "link");
+  // Held open for reading and writing, the pipe lets keyrec open it without a reader waiting.
+  const int pipe = open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(pipe, 0);
+
+  for (const char* output : {"pipe", "link"}) {
+    const ProgramRun run = runKeyrec(dir, {"dump", "played", "-o", output});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    std::string received(4096, '\0');
+    const ssize_t count = read(pipe, received.data(), received.size());
+    received.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    EXPECT_EQ(received.rfind("# Recording of played: 4 records.\n", 0), 0u)
+        << output << ": " << received;
+  }
+  close(pipe);
+  EXPECT_EQ(fs::symlink_status(dir / "pipe").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(entryNames(dir.path()),
+            (std::vector<std::string>{"link", "notes.rec", "old", "pipe", "played", "player"}));
 }
 
 // A real full disk: a small file system of its own, mounted in a mount namespace of keyrec's

@@ -9,12 +9,22 @@
 
 #include <csignal>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/files.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tools/keyrec/recording_error.hpp"
+
+namespace keyrec {
+
+// Test logs name the way rather than dumping its bytes.
+void PrintTo(NewFile way, std::ostream* out) {
+  *out << (way == NewFile::unnamed ? "unnamed" : "hidden name");
+}
+
+}  // namespace keyrec
 
 namespace {
 
