@@ -4,6 +4,9 @@
 # sanitizers) and runs it for SECONDS on a working copy of its seed corpus under
 # build/fuzz/campaigns/TARGET, so new inputs never land in the tree. A crash leaves its input
 # there as crash-*; add it to fuzz/corpus/TARGET once fixed. Targets: the fuzz/*_fuzz.cpp names.
+# Campaigns may run side by side, of different targets or the same one: the one fuzz build tree
+# is configured and built under a lock (build/fuzz.lock), one campaign at a time, and the
+# campaigns then run together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,8 +25,15 @@ fi
 
 # TOVAKE_JOBS caps the parallel build jobs, as in every script (default: all cores).
 jobs=${TOVAKE_JOBS:-$(nproc)}
+mkdir -p build
+exec {lock}>build/fuzz.lock
+if ! flock --nonblock "$lock"; then
+  echo "fuzz.sh: another campaign is building the fuzz targets; waiting for it" >&2
+  flock "$lock"
+fi
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "${target}_fuzz" -j "$jobs"
+exec {lock}>&-
 
 campaign=build/fuzz/campaigns/$target
 mkdir -p "$campaign/corpus"

@@ -19,6 +19,7 @@ int runCastCommand(std::span<char* const> arguments) {
   }
   if (arguments.size() != 2) throw UsageError("cast takes two file names, PROGRAM and OUTPUT");
   const std::filesystem::path program = arguments[0];
+  refuseOutputOverInput(arguments[1], {program});
   const std::string cast = asciicastOf(program.filename().string(), filmPlayback(program));
   writeWholeFile(arguments[1],
                  std::span(reinterpret_cast<const std::uint8_t*>(cast.data()), cast.size()));

@@ -1,5 +1,6 @@
 #include "tools/keyrec/file_io.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,26 +9,54 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "system/system_call.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/recording_error.hpp"
+#include "tools/keyrec/whole_file_writer.hpp"
 
 namespace keyrec {
 namespace {
 
-[[noreturn]] void failOn(const std::filesystem::path& path, const char* action) {
+namespace fs = std::filesystem;
+
+[[noreturn]] void failOn(const fs::path& path, const char* action, int error) {
   throw RecordingError(std::string("cannot ") + action + " " + path.string() + ": " +
-                       std::strerror(errno));
+                       std::strerror(error));
+}
+
+[[noreturn]] void failOn(const fs::path& path, const char* action) {
+  failOn(path, action, errno);
+}
+
+// A device or a pipe takes the bytes as they come; renaming over it would replace the device
+// node (/dev/null) or the link to it (/dev/stdout) for every other program.
+bool isStream(const fs::path& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+void writeIntoStream(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) failOn(path, "open");
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  int error = sys::writeAll(descriptor, text);
+  if (const int closeError = sys::closeDescriptor(descriptor); error == 0) error = closeError;
+  if (error != 0) failOn(path, "write", error);
+}
+
+mode_t newFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
+std::vector<std::uint8_t> readWholeFile(const fs::path& path) {
   errno = 0;
-  if (std::filesystem::is_directory(path)) {
-    errno = EISDIR;
-    failOn(path, "read");
-  }
+  if (fs::is_directory(path)) failOn(path, "read", EISDIR);
   std::ifstream in(path, std::ios::binary);
   if (!in) failOn(path, "open");
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
@@ -36,42 +65,53 @@ std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
   return bytes;
 }
 
-void writeWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) failOn(path, "create");
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) failOn(path, "write");
+std::uint64_t sizeOfFile(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) failOn(path, "open");
+  if (S_ISDIR(status.st_mode)) failOn(path, "read", EISDIR);
+  return static_cast<std::uint64_t>(status.st_size);
 }
 
-void replaceWholeFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) failOn(path, "create a file beside");
-  ::close(descriptor);
+void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  writeWholeFile(path, bytes, newFileMode());
+}
+
+void writeWholeFile(const fs::path& path, std::span<const std::uint8_t> bytes, mode_t mode) {
+  if (isStream(path)) {
+    writeIntoStream(path, bytes);
+    return;
+  }
+  if (!writeWholeFileAs(NewFile::unnamed, path, bytes, mode)) {
+    writeWholeFileAs(NewFile::hiddenName, path, bytes, mode);
+  }
+}
+
+void refuseOutputOverInput(const fs::path& output, std::initializer_list<fs::path> inputs) {
+  struct stat outputStatus {};
+  if (::stat(output.c_str(), &outputStatus) != 0) return;  // a new file
+  for (const fs::path& input : inputs) {
+    struct stat inputStatus {};
+    if (::stat(input.c_str(), &inputStatus) != 0) continue;
+    if (inputStatus.st_dev == outputStatus.st_dev && inputStatus.st_ino == outputStatus.st_ino) {
+      throw RecordingError("cannot write " + output.string() + ": it is the input " +
+                           input.string() + ", which it would replace");
+    }
+  }
+}
+
+void writePlayerCopy(const fs::path& playerPath, std::span<const std::uint8_t> recording,
+                     const fs::path& outputPath) {
+  const std::uint64_t playerBytes = sizeOfFile(playerPath);
   try {
-    writeWholeFile(temporary, bytes);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
+    checkProgramFileSize(playerBytes, recording.size());
+  } catch (const RecordingError& error) {
+    throw RecordingError("cannot write " + outputPath.string() + " from " + playerPath.string() +
+                         ": " + error.what());
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    errno = error;
-    failOn(path, "replace");
-  }
-}
-
-void writePlayerCopy(const std::filesystem::path& playerPath,
-                     std::span<const std::uint8_t> recording,
-                     const std::filesystem::path& outputPath) {
   const std::vector<std::uint8_t> player = readWholeFile(playerPath);
-  writeWholeFile(outputPath, appendRecording(player, recording));
-  std::filesystem::permissions(outputPath, std::filesystem::status(playerPath).permissions(),
-                               std::filesystem::perm_options::replace);
+  struct stat playerStatus {};
+  if (::stat(playerPath.c_str(), &playerStatus) != 0) failOn(playerPath, "open");
+  writeWholeFile(outputPath, appendRecording(player, recording), playerStatus.st_mode & 07777);
 }
 
 }  // namespace keyrec

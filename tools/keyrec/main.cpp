@@ -48,14 +48,21 @@ constexpr std::string_view kUsage = R"(Usage:
   cast     writes the playback of PROGRAM's recording at the player's
            default pace as an asciicast v2 file for asciinema's players.
 
+An output is written whole or not at all, replacing the file (or the symbolic
+link) of its name; an output that is one of the inputs is refused.
+
 A source has one directive a line:
   attr 11 | attr yellow | attr magenta on lightgrey [blink]
   text "typed characters"   (escapes: \" \\ \xNN)
   enter [N]   back [N]   key Left [N] | key 75 [N]   end   raw CODE
   # comment
 Key names: Left Right Up Down Home End CtrlPgUp CtrlPgDn Ins Del CtrlEnd
-CtrlHome AltY AltI. The format is described in recording-source.md (installed with the package's
-documentation); the manual: man keyrec.
+CtrlHome AltY AltI. The format is described in recording-source.md
+(installed with the package's documentation); the manual: man keyrec.
+
+Exit status: 0 done; 1 a bad source, a file that cannot be read or written,
+a refused output, or (record) a recording abandoned or no terminal; 2 a
+command line keyrec does not take; 128+N after signal N (record).
 )";
 
 using keyrec::UsageError;
@@ -105,17 +112,20 @@ std::vector<std::uint8_t> compileSourceFile(const fs::path& sourcePath) {
 
 void runCompile(const CommandLine& line) {
   expectOperands(line, 1, true);
+  keyrec::refuseOutputOverInput(*line.output, {line.operands[0]});
   keyrec::writeWholeFile(*line.output, compileSourceFile(line.operands[0]));
 }
 
 void runAppend(const CommandLine& line) {
   expectOperands(line, 2, true);
+  keyrec::refuseOutputOverInput(*line.output, {line.operands[0], line.operands[1]});
   keyrec::writePlayerCopy(line.operands[0], compileSourceFile(line.operands[1]), *line.output);
 }
 
 void runDump(const CommandLine& line) {
   expectOperands(line, 1, false);
   const fs::path programPath = line.operands[0];
+  if (line.output) keyrec::refuseOutputOverInput(*line.output, {programPath});
   const std::vector<std::uint8_t> file = keyrec::readWholeFile(programPath);
   std::vector<keyrec::Record> records;
   try {

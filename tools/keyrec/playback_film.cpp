@@ -1,6 +1,7 @@
 #include "tools/keyrec/playback_film.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "pc/pc.hpp"
 #include "player/main_sequence.hpp"
@@ -10,6 +11,14 @@
 #include "tools/keyrec/recording_error.hpp"
 
 namespace keyrec {
+namespace {
+
+// The film stops at the end prompt, which hides the cursor; whoever plays it gets their
+// terminal back as a program ending hands it back: default colours, the cursor shown in its
+// usual shape.
+constexpr std::string_view kTerminalHandBack = "\x1b[0m\x1b[0 q\x1b[?25h";
+
+}  // namespace
 
 std::vector<pc::CastEvent> filmPlayback(const std::filesystem::path& program) {
   try {
@@ -35,7 +44,9 @@ std::vector<pc::CastEvent> filmPlayback(const std::filesystem::path& program) {
                          std::to_string(status) +
                          " before its end prompt (is the end record missing?)");
   }
-  return host.events();
+  std::vector<pc::CastEvent> events = host.events();
+  if (!events.empty()) events.back().output += kTerminalHandBack;
+  return events;
 }
 
 }  // namespace keyrec

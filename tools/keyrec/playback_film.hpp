@@ -1,6 +1,7 @@
 #pragma once
 // The playback of a player's recording as a terminal would be sent it, on a virtual clock at the
-// player's default pace, from the cleared screen to the end prompt.
+// player's default pace, from the cleared screen to the end prompt; the last event hands the
+// terminal back with the cursor shown.
 
 #include <filesystem>
 #include <vector>

@@ -77,6 +77,15 @@ void checkOutput(const RecordCommand& command) {
   if (!command.force && fs::exists(fs::symlink_status(output, error))) {
     throw RecordingError(output.string() + " exists; give --force to replace it");
   }
+  if (command.player) {
+    refuseOutputOverInput(output, {*command.player});
+    try {
+      checkProgramFileSize(sizeOfFile(*command.player), kRecordBytes);
+    } catch (const RecordingError& problem) {
+      throw RecordingError("cannot save " + output.string() + " with " + command.player->string() +
+                           ": " + problem.what());
+    }
+  }
   const fs::path partial = partialPathOf(output);
   if (!command.force && fs::exists(fs::symlink_status(partial, error))) {
     throw RecordingError(partial.string() +
@@ -97,7 +106,7 @@ constexpr std::string_view kSourceHeading = "# Typed with keyrec record.\n";
 
 void keepPartialSource(const fs::path& partial, std::vector<Record> records) {
   records.push_back({kEndCode, records.empty() ? kDefaultAttribute : records.back().attribute});
-  replaceWholeFile(partial, sourceBytes(kPartialHeading, records));
+  writeWholeFile(partial, sourceBytes(kPartialHeading, records));
 }
 
 void saveRecording(const RecordCommand& command, const std::vector<Record>& records) {
@@ -113,8 +122,9 @@ void saveRecording(const RecordCommand& command, const std::vector<Record>& reco
 int runRecordCommand(std::span<char* const> arguments) {
   const RecordCommand command = parseRecordCommand(arguments);
   checkOutput(command);
-  std::size_t limitBytes = maxRecordingBytes(0);
-  if (command.player) limitBytes = maxRecordingBytes(readWholeFile(*command.player).size());
+  // Read once here so that an unreadable player is found before anything is typed.
+  const std::uint64_t limitBytes =
+      maxRecordingBytes(command.player ? readWholeFile(*command.player).size() : 0);
   if (!pc::checkTerminal()) return 1;
 
   const fs::path partial = partialPathOf(command.output);

@@ -128,12 +128,29 @@ class Recorder {
   }
 
  private:
+  // A key as the keyboard gives it: a character code, or an extended key's scan code.
+  struct TypedKey {
+    std::uint8_t code = 0;
+    bool extended = false;
+    std::uint8_t scanCode = 0;
+  };
+
+  static TypedKey readTypedKey() {
+    TypedKey key;
+    key.code = player::readKey();
+    key.extended = key.code == kExtendedKeyCode;
+    if (key.extended) key.scanCode = player::readKey();
+    return key;
+  }
+
   // One key from the keyboard; the end of the recording when the key ends it.
-  std::optional<RecordingEnd> takeKey() {
-    const std::uint8_t code = player::readKey();
-    const bool extended = code == kExtendedKeyCode;
-    const std::uint8_t scanCode = extended ? player::readKey() : 0;
-    const KeyMeaning meaning = extended ? meaningOfExtendedKey(scanCode) : meaningOfCharacter(code);
+  std::optional<RecordingEnd> takeKey() { return actOn(readTypedKey()); }
+
+  std::optional<RecordingEnd> actOn(const TypedKey& key) {
+    const bool extended = key.extended;
+    const std::uint8_t code = key.code;
+    const KeyMeaning meaning =
+        extended ? meaningOfExtendedKey(key.scanCode) : meaningOfCharacter(code);
     switch (meaning.action) {
       case Action::none:
         break;
@@ -146,8 +163,7 @@ class Recorder {
         }
         break;
       case Action::help:
-        showHelp();
-        break;
+        return showHelp();
       case Action::foregroundDown:
         stepForeground(kForegrounds - 1);
         break;
@@ -218,15 +234,23 @@ class Recorder {
     if (statusRow_) pc::host().showStatusLine(statusText());
   }
 
-  // On the status row F1 switches between the help and the status; without one the help stands
-  // over the screen until a key.
-  void showHelp() {
+  // On the status row F1 switches between the help and the status. Without one the help stands
+  // over the screen until the next key, which closes it and then does what it always does (F1
+  // only closes it), so nothing typed is lost to the help.
+  std::optional<RecordingEnd> showHelp() {
     if (statusRow_) {
       helpShown_ = !helpShown_;
       pc::host().showStatusLine(helpShown_ ? std::string(kHelpLine) : statusText());
-    } else {
-      ask("Typing in " + describeAttribute(attribute_) + ". Any key goes back to typing.");
+      return std::nullopt;
     }
+    TypedKey closing;
+    {
+      const Overlay overlay("Typing in " + describeAttribute(attribute_) +
+                            ". A key closes this and acts as usual.");
+      closing = readTypedKey();
+    }
+    if (closing.extended && closing.scanCode == pc::kScanF1) return std::nullopt;
+    return actOn(closing);
   }
 
   // Shows the question and waits for a key, which is never recorded: its character code in

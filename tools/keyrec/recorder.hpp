@@ -33,7 +33,8 @@ struct Recording {
 //   arrows, Home, End, Ins, Del, Ctrl+Home, Ctrl+End, Ctrl+PgUp, Ctrl+PgDn, Alt+Y, Alt+I
 //                            the extended key; PgUp and PgDn stand for Ctrl+PgUp and Ctrl+PgDn
 //   F2/F3, F4/F5, F6         previous/next foreground, previous/next background, blink on/off
-//   F1                       help (on the host's status row, else over the screen until a key)
+//   F1                       help: on the host's status row, else over the screen until the
+//                            next key, which then acts as it always does (F1 only closes it)
 //   Ctrl+S, F10              the end record: the recording is saved
 //   Ctrl+C                   a question; Y abandons the recording
 // Every other key is ignored.

@@ -114,7 +114,8 @@ TEST_F(CastTest, TheCastOnATerminalShowsThePlayersFinalScreen) {
           << "column " << column << ", row " << row;
     }
   }
-  EXPECT_FALSE(terminal.cursorVisible());
+  // The end prompt hides the cursor; the cast then gives the viewer's terminal back with it.
+  EXPECT_TRUE(terminal.cursorVisible());
 }
 
 }  // namespace

@@ -82,9 +82,17 @@ TEST(KeyrecCommand, HelpShowsTheCommands) {
   ScratchDirectory dir;
   const ProgramRun result = runKeyrec(dir, {"--help"});
   EXPECT_EQ(result.exitStatus, 0);
-  for (const char* line : {"keyrec compile SOURCE -o RECORDS",
-                           "keyrec append PLAYER SOURCE -o OUTPUT", "keyrec dump PROGRAM"}) {
+  for (const char* line :
+       {"keyrec compile SOURCE -o RECORDS", "keyrec append PLAYER SOURCE -o OUTPUT",
+        "keyrec dump PROGRAM [-o SOURCE]", "Exit status: 0 done; 1 ", "; 2 a\ncommand line",
+        "128+N after signal N"}) {
     EXPECT_NE(result.standardOutput.find(line), std::string::npos) << line;
+  }
+  // Fits a terminal of 80 columns without wrapping.
+  std::size_t lineStart = 0;
+  for (std::size_t end; (end = result.standardOutput.find('\n', lineStart)) != std::string::npos;
+       lineStart = end + 1) {
+    EXPECT_LE(end - lineStart, 79u) << result.standardOutput.substr(lineStart, end - lineStart);
   }
 }
 
@@ -154,7 +162,14 @@ INSTANTIATE_TEST_SUITE_P(
                kPlayerWithOversizedTrailer,
                {"dump", "prog", "-o", "out"},
                1,
-               "prog: the trailer gives a recording of 100 bytes, but only 4 bytes"},
+               "prog: holds no recording: the trailer gives a recording of 100 bytes, but only 4 "
+               "bytes"},
+        BadRun{"ZeroLengthTrailer",
+               "",
+               {'P', 'L', 'A', 'Y', 0, 0, 0, 0},
+               {"dump", "prog"},
+               1,
+               "keyrec: prog: holds no recording: its trailer gives a length of 0\n"},
         BadRun{"OddRecordingLength",
                "",
                kPlayerWithOddRecording,

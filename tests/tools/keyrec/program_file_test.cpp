@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/keyrec/recording_error.hpp"
 
 namespace keyrec_test {
 namespace {
@@ -34,10 +38,39 @@ TEST(ProgramFile, FindsTheRecordingFromTheTrailerAlone) {
   }
 }
 
-TEST(ProgramFile, AnEmptyRecordingIsFoundEmpty) {
+TEST(ProgramFile, ATrailerOfLengthZeroIsNoRecording) {
   const Bytes file = keyrec::appendRecording(Bytes{1, 2, 3}, Bytes{});
   EXPECT_EQ(file, (Bytes{1, 2, 3, 0, 0, 0, 0}));
-  EXPECT_TRUE(keyrec::recordingOfProgram(file).empty());
+  try {
+    keyrec::recordingOfProgram(file);
+    ADD_FAILURE() << "a length of 0 was taken for a recording";
+  } catch (const keyrec::RecordingError& error) {
+    EXPECT_STREQ(error.what(), "holds no recording: its trailer gives a length of 0");
+  }
+}
+
+// The player counts its file's size in 32 bits: a program file may be 4 GiB less one byte.
+TEST(ProgramFile, TheWholeFileMustFitThePlayersCount) {
+  constexpr std::uint64_t kMax = 0xFFFF'FFFF;
+  struct Case {
+    std::uint64_t programBytes, recordingBytes;
+    bool fits;
+  };
+  for (const Case& c :
+       {Case{0, kMax - 4, true}, Case{0, kMax - 3, false}, Case{kMax - 14, 10, true},
+        Case{kMax - 14, 11, false}, Case{kMax - 4, 0, true}, Case{kMax, 0, false},
+        Case{std::uint64_t{1} << 33, 2, false}}) {
+    const std::string name =
+        std::to_string(c.programBytes) + " + " + std::to_string(c.recordingBytes);
+    if (c.fits) {
+      EXPECT_NO_THROW(keyrec::checkProgramFileSize(c.programBytes, c.recordingBytes)) << name;
+      EXPECT_GE(keyrec::maxRecordingBytes(c.programBytes), c.recordingBytes) << name;
+    } else {
+      EXPECT_THROW(keyrec::checkProgramFileSize(c.programBytes, c.recordingBytes),
+                   keyrec::RecordingError)
+          << name;
+    }
+  }
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(Recorder, HelpGoesOnTheStatusRowAndIsNeverRecorded) {
   EXPECT_EQ(run.host.statusLine, "");
 }
 
-TEST(Recorder, WithoutAStatusRowHelpStandsOverTheScreenUntilAKey) {
+TEST(Recorder, WithoutAStatusRowHelpStandsOverTheScreenUntilTheNextKey) {
   RecorderRun run;
   std::optional<pc::TextScreen> withHelp;
   int waits = 0;
@@ -196,17 +196,38 @@ TEST(Recorder, WithoutAStatusRowHelpStandsOverTheScreenUntilAKey) {
   };
   const keyrec::Recording recording =
       run.type(text("ab") + std::vector<Key>{ext(pc::kScanF1), {'z'}, {'c'}, kSave});
-  EXPECT_EQ(recording.records, typed("abc") + kEndRecord);
   ASSERT_TRUE(withHelp);
   const std::string bottom = player_test::rowText(*withHelp, 25);
   EXPECT_NE(bottom.find("F10/Ctrl+S save"), std::string::npos) << bottom;
   EXPECT_EQ(withHelp->at(1, 25).attribute, 0x1F);
   EXPECT_EQ(player_test::rowText(*withHelp, 1), "ab");
-  // Gone with the key that answered it, which typed nothing.
-  EXPECT_EQ(player_test::rowText(run.machine.text, 1), "abc");
+  EXPECT_LE(player_test::rowText(*withHelp, 24).size(), 80u);
+  // Gone with the key that closed it, which is typed as always.
+  EXPECT_EQ(recording.records, typed("abzc") + kEndRecord);
+  EXPECT_EQ(player_test::rowText(run.machine.text, 1), "abzc");
   EXPECT_EQ(player_test::rowText(run.machine.text, 25), "");
-  EXPECT_EQ(run.machine.text.cursorColumn(), 4);
+  EXPECT_EQ(run.machine.text.cursorColumn(), 5);
   EXPECT_FALSE(run.machine.cursorShape().hidden());
+}
+
+TEST(Recorder, TheKeyClosingTheHelpActsAsAlways) {
+  const std::vector<KeysCase> cases = {
+      {"F1 only closes it", std::vector<Key>{ext(pc::kScanF1), ext(pc::kScanF1), {'c'}, kSave},
+       typed("c")},
+      {"an editing key", text("ab") + std::vector<Key>{ext(pc::kScanF1), ext(pc::kScanLeft), kSave},
+       typed("ab") + pair(pc::kScanLeft)},
+      {"a colour key", std::vector<Key>{ext(pc::kScanF1), ext(pc::kScanF3), {'d'}, kSave},
+       Records{{'d', 0x08}}},
+      {"the save key", text("e") + std::vector<Key>{ext(pc::kScanF1), kSave}, typed("e")},
+  };
+  for (const KeysCase& c : cases) {
+    RecorderRun run;
+    const keyrec::Recording recording = run.type(c.keys);
+    EXPECT_EQ(recording.end, RecordingEnd::saved) << c.name;
+    const Records end{{27, c.records.back().attribute}};
+    EXPECT_EQ(recording.records, c.records + end) << c.name;
+    EXPECT_EQ(player_test::rowText(run.machine.text, 25), "") << c.name;
+  }
 }
 
 // Runs the recorder, then plays what it recorded with the player in this test's PC.

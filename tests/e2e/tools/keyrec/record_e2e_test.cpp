@@ -107,8 +107,9 @@ TEST_F(RecordE2eTest, WithPlayerTheOutputIsAPlayerAndHelpOverlaysA25RowTerminal)
     ASSERT_TRUE(session.waitForText(1, 1, "ok")) << session.screen().screenText();
     session.sendKeys(kF1);
     ASSERT_TRUE(session.waitForText(25, 2, "F2 F3 colour")) << session.screen().screenText();
-    session.sendKeys("x");  // only puts the help away
+    session.sendKeys("x");  // puts the help away and is typed
     ASSERT_TRUE(session.waitFor([&] { return !session.textAt(25, 2, "F2 F3"); }));
+    ASSERT_TRUE(session.waitForText(1, 1, "okx")) << session.screen().screenText();
     session.sendKeys(kF10);
     EXPECT_EQ(session.waitForExit(), 0);
   }
@@ -117,7 +118,7 @@ TEST_F(RecordE2eTest, WithPlayerTheOutputIsAPlayerAndHelpOverlaysA25RowTerminal)
   e2e::PtySession played(player(directory_ / "note"));
   played.sendKeys("0");
   ASSERT_TRUE(played.waitForText(25, 32, "Press any key...")) << played.screen().screenText();
-  EXPECT_TRUE(played.textAt(1, 1, "ok  ")) << played.screen().screenText();
+  EXPECT_TRUE(played.textAt(1, 1, "okx  ")) << played.screen().screenText();
 }
 
 TEST_F(RecordE2eTest, AHangUpLeavesWhatWasTypedInThePartialFile) {
