@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/renamer/tovake_session.hpp"
@@ -122,58 +125,76 @@ TEST_F(SharedDirectory, AProgramRenamingOverTheMembersNameGivesNoArchiveItsText)
   expectEachArchiveItsOwnDescription({"FILE_ID.DIZ"});
 }
 
-struct KillCase {
+struct Window {
   const char* name;
-  const char* stallBeforeRenameOf;  // the hidden work file that stands when the kill comes
+  const char* stallBeforeRenameOf;  // the hidden work file that stands when the signal comes
   bool refuseUnnamedFiles;
 };
-void PrintTo(const KillCase& c, std::ostream* out) {
-  *out << c.name;
+void PrintTo(const Window& window, std::ostream* out) {
+  *out << window.name;
 }
 
-class KilledRun : public SharedDirectory, public ::testing::WithParamInterface<KillCase> {};
+class KilledRun : public SharedDirectory,
+                  public ::testing::WithParamInterface<std::tuple<Window, int>> {};
 
-// A run killed outright (no handler runs) in the window where its hidden work file stands; the
-// next run takes the directory, removes what the first left and describes every archive.
-TEST_P(KilledRun, TheNextRunLeavesNothingHidden) {
+// A run ended by a signal in the window where its hidden work file stands. SIGTERM and SIGHUP
+// remove it on the way out; after SIGKILL, which no handler sees, the next run takes the
+// directory and removes it. Either way the next run describes every archive and leaves nothing
+// hidden.
+TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
+  const auto& [window, signalNumber] = GetParam();
   makeArchives(6);
+  std::vector<std::pair<std::string, std::string>> preload = {
+      {"LD_PRELOAD", STALL_PRELOAD_PATH}, {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+  if (window.refuseUnnamedFiles) preload.push_back({"REFUSE_UNNAMED_FILES", "1"});
   e2e::Launch stalled = launch();
-  stalled.environment = {{"LD_PRELOAD", STALL_PRELOAD_PATH},
-                         {"STALL_RENAME_FROM", GetParam().stallBeforeRenameOf},
-                         {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-  if (GetParam().refuseUnnamedFiles) stalled.environment.push_back({"REFUSE_UNNAMED_FILES", "1"});
+  stalled.environment = preload;
+  stalled.environment.push_back({"STALL_RENAME_FROM", window.stallBeforeRenameOf});
+  const auto hiddenNames = [&] {
+    std::vector<std::string> hidden;
+    for (const std::string& name : entryNames(directory_)) {
+      if (name.starts_with(".")) hidden.push_back(name);
+    }
+    return hidden;
+  };
   {
     e2e::PtySession session(stalled);
     ASSERT_TRUE(e2e::passTitle(session));
-    if (!std::string_view(GetParam().stallBeforeRenameOf).starts_with(".dir-output-")) {
+    if (!std::string_view(window.stallBeforeRenameOf).starts_with(".dir-output-")) {
       ASSERT_TRUE(e2e::reachQuestion(session));
       session.sendKeys("Y");
     }
     ASSERT_TRUE(session.waitForStop(15s)) << session.screen().screenText();
-    bool leftover = false;
-    for (const std::string& name : entryNames(directory_)) {
-      leftover = leftover || name.starts_with(GetParam().stallBeforeRenameOf);
+    const std::vector<std::string> hidden = hiddenNames();
+    ASSERT_EQ(hidden.size(), 1u) << "the window was not reached";
+    EXPECT_TRUE(hidden.front().starts_with(window.stallBeforeRenameOf)) << hidden.front();
+    session.sendSignal(signalNumber);
+    session.sendSignal(SIGCONT);
+    const std::optional<int> status = session.waitForExit(5s);
+    ASSERT_TRUE(status.has_value());
+    if (signalNumber != SIGKILL) {
+      EXPECT_EQ(*status, 128 + signalNumber);
+      EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
     }
-    ASSERT_TRUE(leftover) << "the window was not reached";
-    session.sendSignal(SIGKILL);
-    ASSERT_TRUE(session.waitForExit(5s).has_value());
   }
   e2e::Launch next = launch();
-  if (GetParam().refuseUnnamedFiles) {
-    next.environment = {{"LD_PRELOAD", STALL_PRELOAD_PATH},
-                        {"REFUSE_UNNAMED_FILES", "1"},
-                        {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
-  }
+  if (window.refuseUnnamedFiles) next.environment = preload;
   runToTheEnd(next);
   expectEachArchiveItsOwnDescription();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, KilledRun,
-    ::testing::Values(KillCase{"WritingTheListing", ".dir-output-", false},
-                      KillCase{"BetweenExtractionAndRename", ".held-", false},
-                      KillCase{"ExtractingWithoutUnnamedFiles", ".member-", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(Window{"WritingTheListing", ".dir-output-", false},
+                          Window{"BetweenExtractionAndRename", ".held-", false},
+                          Window{"ExtractingWithoutUnnamedFiles", ".member-", true}),
+        ::testing::Values(SIGKILL, SIGTERM, SIGHUP)),
+    [](const auto& info) {
+      const int signalNumber = std::get<1>(info.param);
+      return std::string(std::get<0>(info.param).name) +
+             (signalNumber == SIGKILL ? "Kill" : signalNumber == SIGTERM ? "Term" : "HangUp");
+    });
 
 // A tovake whose helper is in neither place it looks refuses to start and changes nothing.
 TEST_F(SharedDirectory, WithoutItsHelperARunIsRefusedAndChangesNothing) {
