@@ -117,6 +117,15 @@ const OwnershipCase kCases[] = {
      nullptr,
      {{"FILE_ID.DIZ", "FILE_ID.DIZ"}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive", "BROKEN.LZH: FILE_ID.DIZ: CRC error"}},
+    // Another program's FILE_ID.DIZ there before the run is never replaced; the archive's own
+    // member is named all the same.
+    {"ThereBeforeTheRunAndAnArchiveWithADescription",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {"FILE_ID.DIZ"},
+     {"GAMES"},
+     nullptr,
+     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
+     {}},
     {"NoSuchArchive",
      {},
      {"FILE_ID.DIZ"},
