@@ -1,8 +1,9 @@
 // What a run does to make the current directory its own before its first command.
 
+#include "dos/host/directory_claim.hpp"
+
 #include "dos/archive_extraction.hpp"
 #include "dos/command/command_interpreter.hpp"
-#include "dos/host/directory_claim.hpp"
 
 namespace dos {
 

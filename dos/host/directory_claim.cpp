@@ -21,8 +21,7 @@ int lockCurrentDirectory() {
   // touches the directory by name.
   static int lockFd = -1;
   if (lockFd >= 0) return 0;
-  const int fd =
-      retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  const int fd = retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return errno;
   if (retryOnInterrupt([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
     const int error = errno == EAGAIN ? EWOULDBLOCK : errno;

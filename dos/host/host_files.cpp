@@ -287,8 +287,7 @@ int replaceFile(const std::string& name, std::string_view content) {
   int error = sys::writeAll(fd, content);
   if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 &&
-      retryOnInterrupt([&] { return ::rename(nameIn(slot), name.c_str()); }) != 0) {
+  if (error == 0 && retryOnInterrupt([&] { return ::rename(nameIn(slot), name.c_str()); }) != 0) {
     error = errno;
   }
   if (error == 0) {
@@ -387,9 +386,8 @@ int nameOutput(Output& output, const std::string& target) {
   if (error != EEXIST) return error;
   // The name is taken: linked under a fresh name first, then renamed over it in one step.
   int fresh = -1;
-  if (const int linkError =
-          makeFreshName(kMemberPrefix, [&](const char* name) { return linkOpenFile(output.fd, name); },
-                        fresh);
+  if (const int linkError = makeFreshName(
+          kMemberPrefix, [&](const char* name) { return linkOpenFile(output.fd, name); }, fresh);
       linkError != 0) {
     return linkError;
   }

@@ -33,7 +33,8 @@ std::set<std::pair<dev_t, ino_t>> madeThisRun;
 
 bool madeByThisRun(const std::string& path) {
   struct stat status {};
-  return ::lstat(path.c_str(), &status) == 0 && madeThisRun.contains({status.st_dev, status.st_ino});
+  return ::lstat(path.c_str(), &status) == 0 &&
+         madeThisRun.contains({status.st_dev, status.st_ino});
 }
 
 // The message that names a host error on writing or closing a file.

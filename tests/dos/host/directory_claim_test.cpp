@@ -1,6 +1,8 @@
 // The sweep of the work files that runs ended by force left: a table of names, each with
 // whether it is removed, as a regular file and as what else may have a work file's name.
 
+#include "dos/host/directory_claim.hpp"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "dos/host/directory_claim.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/scratch_directory.hpp"
 
@@ -29,21 +30,14 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {".held-0.tmp", true},
-    {".held-417.tmp", true},
-    {".member-1234-0.tmp", true},
-    {".dir-output-1234-7.tmp", true},
+    {".held-0.tmp", true},        {".held-417.tmp", true},
+    {".member-1234-0.tmp", true}, {".dir-output-1234-7.tmp", true},
     {".dir-output-aB3xYz", true},  // the six-letter form of earlier versions
-    {".held-.tmp", false},
-    {".held-x.tmp", false},
-    {".held-0.txt", false},
-    {"held-0.tmp", false},
-    {".member-1234.tmp", false},
-    {".member-12-3.tmp.bak", false},
-    {".dir-output-abc", false},
-    {".dir-output-ab_3xy", false},
-    {".HELD-0.TMP", false},
-    {"FILE_ID.DIZ", false},
+    {".held-.tmp", false},        {".held-x.tmp", false},
+    {".held-0.txt", false},       {"held-0.tmp", false},
+    {".member-1234.tmp", false},  {".member-12-3.tmp.bak", false},
+    {".dir-output-abc", false},   {".dir-output-ab_3xy", false},
+    {".HELD-0.TMP", false},       {"FILE_ID.DIZ", false},
 };
 
 class LeftoverSweep : public test_support::ScratchDirectoryTest {};

@@ -185,15 +185,15 @@ TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, KilledRun,
-    ::testing::Combine(
-        ::testing::Values(Window{"WritingTheListing", ".dir-output-", false},
-                          Window{"BetweenExtractionAndRename", ".held-", false},
-                          Window{"ExtractingWithoutUnnamedFiles", ".member-", true}),
-        ::testing::Values(SIGKILL, SIGTERM, SIGHUP)),
+    ::testing::Combine(::testing::Values(Window{"WritingTheListing", ".dir-output-", false},
+                                         Window{"BetweenExtractionAndRename", ".held-", false},
+                                         Window{"ExtractingWithoutUnnamedFiles", ".member-", true}),
+                       ::testing::Values(SIGKILL, SIGTERM, SIGHUP)),
     [](const auto& info) {
       const int signalNumber = std::get<1>(info.param);
-      return std::string(std::get<0>(info.param).name) +
-             (signalNumber == SIGKILL ? "Kill" : signalNumber == SIGTERM ? "Term" : "HangUp");
+      return std::string(std::get<0>(info.param).name) + (signalNumber == SIGKILL   ? "Kill"
+                                                          : signalNumber == SIGTERM ? "Term"
+                                                                                    : "HangUp");
     });
 
 // A tovake whose helper is in neither place it looks refuses to start and changes nothing.
@@ -201,8 +201,8 @@ TEST_F(SharedDirectory, WithoutItsHelperARunIsRefusedAndChangesNothing) {
   makeArchives(3);
   test_support::writeFile(directory_ / "OLD.DIZ", "of an earlier run\r\n");
   test_support::writeFile(directory_ / ".held-0.tmp", "a leftover\r\n");
-  const fs::path alone = scratch_.path().parent_path() /
-                         (scratch_.path().filename().string() + "-bin");
+  const fs::path alone =
+      scratch_.path().parent_path() / (scratch_.path().filename().string() + "-bin");
   fs::create_directory(alone);
   fs::copy_file(TOVAKE_PATH, alone / "tovake");
   const std::vector<std::string> before = entryNames(directory_);
