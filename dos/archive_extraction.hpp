@@ -32,6 +32,10 @@ std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written = nullptr);
 
+// Whether the helper program is there and can be run, before the first extraction needs it;
+// `lookedAt` gets every place it was looked for, in order.
+bool findArchiverHelperProgram(std::vector<std::string>& lookedAt);
+
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.
 void endArchiverNow();

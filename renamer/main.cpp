@@ -10,6 +10,7 @@
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
 #include "renamer/platform/commands.hpp"
+#include "renamer/platform/run_start.hpp"
 #include "renamer/stages.hpp"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     return *status;
   }
   if (!pc::checkTerminal()) return 1;
+  if (!renamer::claimDirectory()) return 1;
   pc::onAbruptEnd(renamer::endCommandsNow);
   pc::Machine machine;
   int status = 0;

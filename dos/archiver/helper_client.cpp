@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "dos/archive_extraction.hpp"
 #include "dos/archiver/helper_client_testing.hpp"
 #include "dos/host/helper_process.hpp"
 #include "dos/host/host_files.hpp"
@@ -37,13 +39,19 @@ HelperState& state() {
 std::atomic<pid_t> runningPid{-1};
 
 // Beside the running program in the build tree; under libexec once installed.
-std::string installedHelper() {
+std::vector<std::string> helperPlaces() {
   std::string self;
   host::runningProgramPath(self);  // none: the helper is looked for as a bare name
   const std::string folder = self.substr(0, self.rfind('/') + 1);
-  const std::string beside = folder + kHelperName;
-  if (host::isExecutable(beside)) return beside;
-  return folder + "../libexec/tovake/" + kHelperName;
+  return {folder + kHelperName, folder + "../libexec/tovake/" + kHelperName};
+}
+
+std::string installedHelper() {
+  const std::vector<std::string> places = helperPlaces();
+  for (const std::string& place : places) {
+    if (host::isExecutable(place)) return place;
+  }
+  return places.back();
 }
 
 bool startHelper(HelperState& helper) {
@@ -130,3 +138,12 @@ void endHelperForTesting() {
 }
 
 }  // namespace dos::archiver
+
+bool dos::findArchiverHelperProgram(std::vector<std::string>& lookedAt) {
+  const std::string& chosen = archiver::state().program;
+  lookedAt = chosen.empty() ? archiver::helperPlaces() : std::vector<std::string>{chosen};
+  for (const std::string& place : lookedAt) {
+    if (dos::host::isExecutable(place)) return true;
+  }
+  return false;
+}

@@ -19,6 +19,18 @@ std::string interpretCommand(std::string_view commandLine);
 // entry has that name or the directory cannot be read.
 std::optional<std::string> findHostName(std::string_view name);
 
+// ---- Claiming the current directory for a run, before any command touches it ----
+
+// Takes the lock that makes this the only run in the current directory, held until the program
+// ends: 0, EWOULDBLOCK when another run holds it, or an error number.
+int lockCurrentDirectory();
+// Whether the archiver's helper is there and can be run; `lookedAt` gets every place it was
+// looked for, in order.
+bool findArchiverHelper(std::vector<std::string>& lookedAt);
+// Removes the hidden work files that runs ended by force left in the current directory. Only
+// for the lock's holder, which knows their makers gone.
+void removeLeftoverWorkFiles();
+
 // Ends at once what commands left running: the archiver's helper process and its output files
 // not yet in place. Safe in a signal handler, for a program ending abruptly.
 void endCommandsNow();

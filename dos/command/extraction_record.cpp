@@ -4,12 +4,12 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <set>
 #include <utility>
 
 #include "dos/command/current_directory.hpp"
 #include "dos/dos_names.hpp"
 #include "dos/host/host_files.hpp"
+#include "dos/host/work_file_names.hpp"
 #include "dos/messages.hpp"
 
 namespace dos::command {
@@ -39,8 +39,11 @@ struct Member {
   std::string member;    // the member's name as the command line gave it
   std::string asked;     // the target name the command line gave
   std::string hostName;  // where the archiver was told to write it
-  bool held = false;     // a hidden name, since the target is a settled description
+  bool held = false;     // a hidden name, since the target name was taken
   std::optional<FileIdentity> product;
+  // The product itself, open while the record keeps it: it cannot turn into another file
+  // under this program's hands, and no other file can take its inode number meanwhile.
+  int productFd = -1;
   int removalMark = -1;  // the held name's mark for removal on an abrupt end
 };
 
@@ -50,29 +53,53 @@ struct Extraction {
 };
 
 Extraction last;
-// A file as such, whatever is written into it later.
-struct FileKey {
-  dev_t device = 0;
-  ino_t inode = 0;
-  auto operator<=>(const FileKey&) const = default;
-};
-FileKey keyOf(const FileIdentity& identity) {
-  return {identity.device, identity.inode};
-}
-
-// Descriptions a rename gave their name. A rename keeps the file, so the product it moved is
-// known without looking at the new name.
-std::set<FileKey> settled;
 std::vector<ArchiveOutcome> outcomes;
 unsigned heldCounter = 0;
 
 std::string heldName(const DirectoryView& view) {
   for (;;) {
     // Unique among the names in the directory now; a leftover of an earlier run is passed over.
-    std::string name = ".held-" + std::to_string(heldCounter++) + ".tmp";
+    std::string name = host::heldFileName(heldCounter++);
     host::EntryStatus status;
     if (view.findByName(name).empty() && host::statEntry(name, status) == ENOENT) return name;
   }
+}
+
+void closeProduct(Member& member) {
+  host::closeFile(member.productFd);
+  member.productFd = -1;
+}
+
+// Whether the file open as the product is still the one the archiver wrote, unchanged, and
+// still has a name.
+bool productIsIntact(const Member& member) {
+  host::EntryStatus status;
+  return member.product && member.productFd >= 0 &&
+         host::statOpenFile(member.productFd, status) == 0 && status.linkCount > 0 &&
+         identityIn(status) == member.product;
+}
+
+// Whether the entry `name` is the product's file (the descriptor held keeps its inode number
+// from going to another file).
+bool holdsProduct(const Member& member, const std::string& name) {
+  host::EntryStatus status;
+  return member.product && host::statEntry(name, status) == 0 &&
+         status.device == member.product->device && status.inode == member.product->inode;
+}
+
+// After a rename of this program's own, which moves the file's change time: the product as it
+// is now.
+void refreshProduct(Member& member) {
+  host::EntryStatus status;
+  if (member.productFd >= 0 && host::statOpenFile(member.productFd, status) == 0) {
+    member.product = identityIn(status);
+  }
+}
+
+// Replaces the last extraction's record, letting go of every product it held.
+void startRecord(Extraction next) {
+  for (Member& member : last.members) closeProduct(member);
+  last = std::move(next);
 }
 
 void removeHeldProducts() {
@@ -115,19 +142,14 @@ std::vector<std::string> reasonLines(const std::string& archiveName, std::string
 
 void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView& view) {
   removeHeldProducts();
-  last = Extraction{currentDirectoryIdentity(), {}};
+  startRecord(Extraction{currentDirectoryIdentity(), {}});
   for (MemberRequest& request : members) {
-    Member member{request.asked, request.targetName, request.targetName, false, {}};
-    // A settled description is in the view: the interpreter's own renames made it.
-    if (!view.findByName(request.targetName).empty()) {
-      const std::optional<FileIdentity> now = identityOf(request.targetName);
-      if (now && settled.contains(keyOf(*now))) {
-        member.hostName = heldName(view);
-        member.held = true;
-        host::markForRemovalNow(member.hostName, member.removalMark);  // none: removed at the end
-        request.targetName = member.hostName;
-      }
-    }
+    // The archiver writes every member under a hidden name of this program's own, so that its
+    // naming can replace nothing; the member gets the name asked for afterwards, if that is
+    // free.
+    Member member{request.asked, request.targetName, heldName(view), true, {}};
+    host::markForRemovalNow(member.hostName, member.removalMark);  // none: removed at the end
+    request.targetName = member.hostName;
     last.members.push_back(std::move(member));
   }
 }
@@ -135,13 +157,36 @@ void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView&
 void finishExtraction(const std::string& archiveName, const std::vector<WrittenMember>& written,
                       std::string_view printed) {
   bool anyProduct = false;
+  std::vector<std::string> touched;
+  std::string unread;
+  const DirectoryView* view = currentViewOrReport(unread);
   for (Member& member : last.members) {
     for (const WrittenMember& made : written) {
       if (made.targetName != member.hostName) continue;
       member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
+      closeProduct(member);
+      host::OpenedArchive opened;  // opened for reading, as an archive is: never blocking
+      if (member.product && host::openArchive(member.hostName, opened) == 0) {
+        member.productFd = opened.fd;
+        if (!productIsIntact(member)) closeProduct(member);  // replaced already
+      }
+      // The name asked for, unless anything has it already (a description an earlier rename
+      // gave that name, a leftover, another program's file): then the member waits under its
+      // hidden name for its rename.
+      if (member.productFd >= 0 && view != nullptr && view->findByName(member.asked).empty() &&
+          host::renameWithoutReplacing(member.hostName, member.asked) == 0) {
+        touched.push_back(member.hostName);
+        touched.push_back(member.asked);
+        host::unmarkForRemovalNow(member.removalMark);
+        member.removalMark = -1;
+        member.hostName = member.asked;
+        member.held = false;
+        refreshProduct(member);
+      }
     }
     anyProduct = anyProduct || member.product.has_value();
   }
+  if (!touched.empty()) noteOwnChanges(touched);
   ArchiveOutcome outcome{archiveName, false, {}};
   if (!anyProduct) outcome.reasons = reasonLines(archiveName, printed);
   outcomes.push_back(std::move(outcome));
@@ -149,7 +194,7 @@ void finishExtraction(const std::string& archiveName, const std::vector<WrittenM
 
 void noteRefusedExtraction(const std::string& archiveWord, std::string_view printed) {
   removeHeldProducts();
-  last = Extraction{};
+  startRecord(Extraction{});
   outcomes.push_back({archiveWord, false, reasonLines(archiveWord, printed)});
 }
 
@@ -158,7 +203,7 @@ std::optional<Product> productNamed(std::string_view source) {
   for (const Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, source)) continue;
     Product product{member.asked, std::nullopt, member.product.has_value()};
-    if (member.product && identityOf(member.hostName) == member.product) {
+    if (productIsIntact(member) && holdsProduct(member, member.hostName)) {
       product.hostName = member.hostName;
     }
     return product;
@@ -171,11 +216,6 @@ void finishProductRename(const Product& product, const std::optional<std::string
   if (!outcomes.empty()) {
     ArchiveOutcome& outcome = outcomes.back();
     if (newName) {
-      for (const Member& member : last.members) {
-        if (equalsIgnoringCase(member.asked, product.asked) && member.product) {
-          settled.insert(keyOf(*member.product));
-        }
-      }
       outcome.described = true;
     } else if (product.hostName) {
       // The extraction made the file; the rename could not give it its name.
@@ -189,8 +229,68 @@ void finishProductRename(const Product& product, const std::optional<std::string
   removeHeldProducts();
   // Used up: a second rename of that name finds nothing to move.
   for (Member& member : last.members) {
-    if (equalsIgnoringCase(member.asked, product.asked)) member.product.reset();
+    if (!equalsIgnoringCase(member.asked, product.asked)) continue;
+    member.product.reset();
+    closeProduct(member);
   }
+}
+
+int moveProduct(const Product& product, const std::string& newName) {
+  Member* found = nullptr;
+  for (Member& member : last.members) {
+    if (equalsIgnoringCase(member.asked, product.asked) && productIsIntact(member)) found = &member;
+  }
+  if (found == nullptr) return ESTALE;
+  Member& member = *found;
+  std::string unread;
+  const DirectoryView* view = currentViewOrReport(unread);
+  if (view == nullptr) return ESTALE;
+  const std::string publicName = member.held ? std::string() : member.hostName;
+  std::vector<std::string> touched{member.hostName, newName};
+  if (!member.held) {
+    // The public name may be another program's by now: whatever has it is taken aside under a
+    // name of this program's own, in one step, and only the product goes on from there.
+    const std::string aside = heldName(*view);
+    int mark = -1;
+    host::markForRemovalNow(aside, mark);
+    if (const int error = host::renameWithoutReplacing(publicName, aside); error != 0) {
+      host::unmarkForRemovalNow(mark);
+      noteOwnChanges(touched);
+      return error == ENOENT ? ESTALE : error;
+    }
+    if (!holdsProduct(member, aside)) {
+      // Another program's file goes back. Should that program have put yet another file in its
+      // place meanwhile, the one taken aside is the one its rename would have replaced.
+      if (host::renameWithoutReplacing(aside, publicName) != 0) host::removeFile(aside);
+      host::unmarkForRemovalNow(mark);
+      noteOwnChanges(touched);
+      return ESTALE;
+    }
+    member.hostName = aside;
+    member.held = true;
+    member.removalMark = mark;
+    refreshProduct(member);
+    touched.push_back(aside);
+  } else if (!holdsProduct(member, member.hostName)) {
+    return ESTALE;
+  }
+  const int error = host::renameWithoutReplacing(member.hostName, newName);
+  if (error != 0 && !publicName.empty() &&
+      host::renameWithoutReplacing(member.hostName, publicName) == 0) {
+    // Not renamed: the product is back under the name the extraction gave it.
+    host::unmarkForRemovalNow(member.removalMark);
+    member.removalMark = -1;
+    member.hostName = publicName;
+    member.held = false;
+    refreshProduct(member);
+  } else if (error == 0) {
+    host::unmarkForRemovalNow(member.removalMark);
+    member.removalMark = -1;
+    member.hostName = newName;
+    member.held = false;
+  }
+  noteOwnChanges(touched);
+  return error;
 }
 
 std::vector<ArchiveOutcome> takeArchiveOutcomes() {

@@ -3,9 +3,11 @@
 // that a description comes only from its own archive: the rename that follows an extraction moves
 // only the file that extraction made, and only once; a file of that name left from before (a
 // rename that failed, another archive's, another process's) is never given to another archive.
-// A description that an earlier rename gave its name (an archive named FILE_ID.LZH keeps
-// FILE_ID.DIZ) is never replaced by a later extraction: that member is held under a hidden name
-// of its own until its rename moves it.
+// A file that has the target name already (a description an earlier rename gave that name, as
+// an archive named FILE_ID.LZH keeps FILE_ID.DIZ; a leftover; another program's file) is never
+// replaced by an extraction: that member is held under a hidden name of its own until its
+// rename moves it. The record keeps each product open, and the rename moves it only through a
+// name of this program's own, so no other program can slip its file in.
 //
 // It also keeps, for the run's summary, what each extraction and its rename achieved.
 
@@ -45,6 +47,13 @@ struct Product {
   bool made = false;  // the extraction made one, even if it has gone since
 };
 std::optional<Product> productNamed(std::string_view source);
+
+// Moves the product to `newName`, never over an existing file: first from a name another
+// program could reach to a hidden one of this program's, where it is checked to be the product,
+// then on. Returns 0; EEXIST (or ENOTEMPTY) when `newName` is taken, the product back under its
+// name; ESTALE when what had the product's name is not the product (another program's file,
+// left where it was); or an error number.
+int moveProduct(const Product& product, const std::string& newName);
 
 // The rename of the product: moved to `newName` (or kept under its own name) makes it its
 // archive's description, settled for good; `printed` is the reason when it was not. Either way

@@ -59,25 +59,35 @@ RenameResult renameEntry(const DirectoryView& view, const std::string& hostName,
   return RenameResult::failed;
 }
 
-// A rename of the name the last extraction was asked for moves only what that extraction made.
-std::string renameProduct(const Product& product, const std::string& target) {
+// A rename of the name the last extraction was asked for moves only what that extraction made,
+// through the record, which holds it.
+std::string renameProduct(Product product, const std::string& target) {
   std::string printed;
   std::optional<std::string> renamedTo;
   const DirectoryView* view = currentViewOrReport(printed);
   if (view != nullptr) {
+    const std::string newName = product.hostName ? fillWildcards(target, product.asked) : "";
     if (!product.hostName) {
       addLine(printed, kDuplicateOrNotFound);
+    } else if (!isUsableNewName(newName) || view->isNameTakenByOther(newName, *product.hostName)) {
+      addLine(printed, kDuplicateOrNotFound);
+    } else if (newName == *product.hostName) {
+      renamedTo = newName;
     } else {
-      const std::string newName = fillWildcards(target, product.asked);
-      int error = 0;
-      switch (renameEntry(*view, *product.hostName, newName, error)) {
-        case RenameResult::renamed:
+      switch (const int error = moveProduct(product, newName)) {
+        case 0:
           renamedTo = newName;
           break;
-        case RenameResult::refused:
+        case EEXIST:
+        case ENOTEMPTY:
+          noteChangesByOthers({newName});  // a file the view did not know has that name
           addLine(printed, kDuplicateOrNotFound);
           break;
-        case RenameResult::failed:
+        case ESTALE:
+          product.hostName.reset();  // another program's file had its name: not moved
+          addLine(printed, kDuplicateOrNotFound);
+          break;
+        default:
           addLine(printed, hostErrorLine(error));
           break;
       }

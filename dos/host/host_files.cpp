@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "dos/host/host_files_testing.hpp"
+#include "dos/host/work_file_names.hpp"
 #include "system/system_call.hpp"
 
 namespace dos::host {
@@ -36,10 +37,11 @@ struct NameSlot {
 };
 std::array<NameSlot, kNameSlots> nameSlots;
 
-// A fresh hidden name, made by `make` (0 or an error number) with O_EXCL or a link, so that
-// nothing already there is ever taken; `slot` is the slot holding it.
+// A fresh hidden name "PREFIX-PID-N.tmp", made by `make` (0 or an error number) with O_EXCL or
+// a link, so that nothing already there is ever taken; `slot` is the slot holding it. The slot
+// holds the name before it exists, so no way out of the program can miss it.
 template <typename Make>
-int makeFreshName(Make make, int& slot) {
+int makeFreshName(std::string_view prefix, Make make, int& slot) {
   static unsigned counter = 0;
   std::size_t unused = 0;
   while (unused < kNameSlots && nameSlots[unused].used) ++unused;
@@ -47,10 +49,11 @@ int makeFreshName(Make make, int& slot) {
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     char name[kNameBytes];
-    std::snprintf(name, sizeof name, ".member-%ld-%u.tmp", static_cast<long>(::getpid()),
-                  counter++);
+    std::snprintf(name, sizeof name, "%.*s%ld-%u%.*s", static_cast<int>(prefix.size()),
+                  prefix.data(), static_cast<long>(::getpid()), counter++,
+                  static_cast<int>(kWorkFileSuffix.size()), kWorkFileSuffix.data());
     std::memcpy(nameSlots[unused].name, name, sizeof name);
-    nameSlots[unused].used = true;  // before the name exists, so that no way out misses it
+    nameSlots[unused].used = true;
     error = make(name);
     if (error == 0) {
       slot = static_cast<int>(unused);
@@ -114,6 +117,7 @@ EntryStatus statusOf(const struct stat& status) {
   entry.inode = status.st_ino;
   entry.modifiedNs = sys::fromTimespec(status.st_mtim);
   entry.changedNs = sys::fromTimespec(status.st_ctim);
+  entry.linkCount = static_cast<std::uint64_t>(status.st_nlink);
   entry.removed = S_ISDIR(status.st_mode) && status.st_nlink == 0;
   return entry;
 }
@@ -263,19 +267,34 @@ int readWholeFile(const std::string& name, std::string& content) {
 }
 
 int replaceFile(const std::string& name, std::string_view content) {
-  std::string temporaryName = ".dir-output-XXXXXX";
-  const int fd = retryOnInterrupt([&] { return ::mkostemp(temporaryName.data(), O_CLOEXEC); });
-  if (fd < 0) return errno;
+  int fd = -1;
+  int slot = -1;
+  if (const int error = makeFreshName(
+          kRedirectPrefix,
+          [&](const char* fresh) {
+            fd = retryOnInterrupt([&] {
+              return ::open(fresh, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                            0666);
+            });
+            return fd < 0 ? errno : 0;
+          },
+          slot);
+      error != 0) {
+    return error;
+  }
   const mode_t mask = ::umask(0);
   ::umask(mask);
   int error = sys::writeAll(fd, content);
   if (error == 0 && ::fchmod(fd, 0666 & ~mask) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 &&
-      retryOnInterrupt([&] { return ::rename(temporaryName.c_str(), name.c_str()); }) != 0) {
+  if (error == 0 && retryOnInterrupt([&] { return ::rename(nameIn(slot), name.c_str()); }) != 0) {
     error = errno;
   }
-  if (error != 0) removeFile(temporaryName);
+  if (error == 0) {
+    nameSlots[static_cast<std::size_t>(slot)].used = false;
+  } else {
+    releaseName(slot);
+  }
   return error;
 }
 
@@ -310,7 +329,9 @@ int runningProgramPath(std::string& path) {
 }
 
 bool isExecutable(const std::string& path) {
-  return ::access(path.c_str(), X_OK) == 0;
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
 }
 
 int openArchive(const std::string& name, OpenedArchive& archive) {
@@ -341,6 +362,7 @@ int createOutput(Output& output) {
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
   return makeFreshName(
+      kMemberPrefix,
       [&](const char* name) {
         output.fd = retryOnInterrupt([&] {
           return ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
@@ -364,8 +386,8 @@ int nameOutput(Output& output, const std::string& target) {
   if (error != EEXIST) return error;
   // The name is taken: linked under a fresh name first, then renamed over it in one step.
   int fresh = -1;
-  if (const int linkError =
-          makeFreshName([&](const char* name) { return linkOpenFile(output.fd, name); }, fresh);
+  if (const int linkError = makeFreshName(
+          kMemberPrefix, [&](const char* name) { return linkOpenFile(output.fd, name); }, fresh);
       linkError != 0) {
     return linkError;
   }

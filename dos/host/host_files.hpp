@@ -27,6 +27,7 @@ struct EntryStatus {
   ino_t inode = 0;
   std::int64_t modifiedNs = 0;
   std::int64_t changedNs = 0;
+  std::uint64_t linkCount = 0;
   bool removed = false;  // a directory that no longer has a name (still current, reads empty)
 };
 
@@ -59,8 +60,9 @@ int removeFile(const std::string& name);
 int renameWithoutReplacing(const std::string& from, const std::string& to);
 // Appends the file's bytes; a missing file is empty.
 int readWholeFile(const std::string& name, std::string& content);
-// Writes `content` as a new file with a new file's mode under a temporary name and renames it
-// to `name`, so that a link of that name is replaced rather than written through.
+// Writes `content` as a new file with a new file's mode under a hidden name of its own (marked
+// for removal before it exists, so no way out leaves it) and renames it to `name`, so that a
+// link of that name is replaced rather than written through.
 int replaceFile(const std::string& name, std::string_view content);
 
 // ---- The change notification of the current directory ----
@@ -73,6 +75,7 @@ int readWatch(int fd, void* buffer, std::size_t size, std::size_t& got);
 
 // The running program's own file, as the system names it.
 int runningProgramPath(std::string& path);
+// A regular file that this process may run.
 bool isExecutable(const std::string& path);
 
 struct OpenedArchive {
@@ -99,7 +102,9 @@ int createOutput(Output& output);
 
 // Gives the output the name `target` in the current directory, replacing a file or symbolic
 // link of that name (never writing through a link); the descriptor stays open. Returns 0 or an
-// error number, leaving no name behind on failure.
+// error number, leaving no name behind on failure. The command interpreter gives only names of
+// its own here (see dos/command/extraction_record.hpp), so nothing of another program's is
+// ever replaced.
 int nameOutput(Output& output, const std::string& target);
 
 // Closes the output; one that has not been named is gone.

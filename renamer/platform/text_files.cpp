@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "dos/command/command_interpreter.hpp"
@@ -25,6 +26,16 @@ struct OpenFile {
 
 std::map<FileNumber, OpenFile> openFiles;
 FileNumber nextFileNumber = 1;
+// The files this run made for writing, by device and inode: opening one of them again adds to
+// what the run wrote; any other file of the name (a copy left by an earlier run, another
+// program's) is replaced by a new one, never added to.
+std::set<std::pair<dev_t, ino_t>> madeThisRun;
+
+bool madeByThisRun(const std::string& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 &&
+         madeThisRun.contains({status.st_dev, status.st_ino});
+}
 
 // The message that names a host error on writing or closing a file.
 std::string_view writeErrorMessage(int errorNumber) {
@@ -49,7 +60,13 @@ FileNumber open(std::string_view name, bool reading) {
   if (reading && !hostName) reportError(kFileNotFound);
   const std::string path = hostName.value_or(std::string(name));
   // Never through a symbolic link: the work files belong to this directory.
-  const int flags = reading ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
+  const bool fresh = !reading && !madeByThisRun(path);
+  int flags = reading ? O_RDONLY : (O_WRONLY | O_APPEND | O_CREAT);
+  if (fresh) {
+    flags |= O_EXCL;
+    // What has the name is not this run's: it goes, and a new file takes its name.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) reportError(kPathFileAccessError);
+  }
   const int descriptor = sys::retryOnInterrupt(
       [&] { return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644); });
   if (descriptor < 0) {
@@ -66,6 +83,7 @@ FileNumber open(std::string_view name, bool reading) {
     ::close(descriptor);
     reportError(kPathFileAccessError);
   }
+  if (fresh) madeThisRun.insert({status.st_dev, status.st_ino});
   const FileNumber number = nextFileNumber++;
   openFiles[number] = OpenFile{stream, reading};
   return number;

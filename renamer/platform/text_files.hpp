@@ -11,7 +11,8 @@ using FileNumber = int;
 
 // A missing file is a file-not-found error.
 FileNumber openForReading(std::string_view name);
-// Opens for writing at the end; a missing file is created empty.
+// Opens for writing at the end. The first opening of a name in a run makes the file afresh,
+// empty, in place of any file of that name; a later one adds to what the run wrote.
 FileNumber openForAppending(std::string_view name);
 // The characters up to the next carriage return, without it; a line feed right after it is
 // consumed too; bytes 0 are dropped. Reading past the end is an error.

@@ -141,9 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nG\r\n     7 file(s)\r\n",
                     "F\r\nG\r\n",
                     {"F.LZH", "G.LZH"}},
-        ListingCase{"EarlierNamesAreKept",
+        // A name list left from before is no part of this run's: two runs' lists never mix.
+        ListingCase{"AStaleNameListIsReplaced",
                     kHeader + kAbc + kSummary,
-                    "OLD\r\nABC\r\n",
+                    "ABC\r\n",
                     {"ABC     .LZH"},
                     "OLD\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });

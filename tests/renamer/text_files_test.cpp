@@ -80,13 +80,18 @@ TEST_F(TextFiles, WrittenLowerCaseNameIsReadUnderTheUpperCaseName) {
   EXPECT_EQ(lines, (std::vector<std::string>{"ABC", "", "X"}));
 }
 
-TEST_F(TextFiles, AppendingAddsToTheFileOfAnyLetterCase) {
+// A file of the name that this run did not make (a stale copy, another program's) is replaced
+// by a new one under its own letter case; a file this run made is added to.
+TEST_F(TextFiles, AppendingMakesTheFileAfreshThenAddsToIt) {
   writeFile("QAMBIT2.SEQ", "OLD\r\n");
-  const FileNumber out = openForAppending("qambit2.seq");
-  writeLine(out, "NEW");
+  ASSERT_EQ(link("QAMBIT2.SEQ", "other.txt"), 0);  // the stale file is never written into
+  writeLine(openForAppending("qambit2.seq"), "NEW");
   closeAllFiles();
-  EXPECT_EQ(entryNames(), std::vector<std::string>{"QAMBIT2.SEQ"});
-  EXPECT_EQ(readFile("QAMBIT2.SEQ"), "OLD\r\nNEW\r\n");
+  writeLine(openForAppending("QAMBIT2.SEQ"), "MORE");
+  closeAllFiles();
+  EXPECT_EQ(entryNames(), (std::vector<std::string>{"QAMBIT2.SEQ", "other.txt"}));
+  EXPECT_EQ(readFile("QAMBIT2.SEQ"), "NEW\r\nMORE\r\n");
+  EXPECT_EQ(readFile("other.txt"), "OLD\r\n");
 }
 
 TEST_F(TextFiles, CloseAllFilesWritesOutWhatIsBufferedAndClosesEveryFile) {
@@ -111,22 +116,19 @@ TEST_F(TextFiles, ReadingPastTheEndIsAnError) {
   EXPECT_NE(testing_support::rowText(machine.text, 1).find("Input past end"), std::string::npos);
 }
 
-TEST_F(TextFiles, AppendingRefusesASymbolicLink) {
+// A symbolic link of the name is replaced by a new file, never written through.
+TEST_F(TextFiles, AppendingReplacesASymbolicLink) {
   writeFile("target.txt", "kept\r\n");
   ASSERT_EQ(symlink("target.txt", "qambit2.seq"), 0);
   ASSERT_EQ(symlink("elsewhere.txt", "LINK.SEQ"), 0);  // dangling: must not create its target
-  for (const char* name : {"qambit2.seq", "QAMBIT2.SEQ", "link.seq"}) {
-    host.scriptKey(' ', host.nowMs() + 1000);
-    EXPECT_EQ(exitStatusOf([&] {
-                const FileNumber out = openForAppending(name);
-                writeLine(out, "written through the link");
-                closeAllFiles();
-              }),
-              1)
-        << name;
+  for (const char* name : {"QAMBIT2.SEQ", "link.seq"}) {
+    writeLine(openForAppending(name), "written");
+    closeAllFiles();
   }
   EXPECT_EQ(readFile("target.txt"), "kept\r\n");
   EXPECT_EQ(entryNames(), (std::vector<std::string>{"LINK.SEQ", "qambit2.seq", "target.txt"}));
+  EXPECT_EQ(readFile("qambit2.seq"), "written\r\n");
+  EXPECT_EQ(readFile("LINK.SEQ"), "written\r\n");
 }
 
 // A file-size limit for this process while it lives, with SIGXFSZ ignored so that a write past

@@ -84,7 +84,8 @@ const OwnershipCase kCases[] = {
       {"GAMES.DIZ", lzhDescription("lh5-l1")},
       {"TOOLS.DIZ", lzhDescription("lh7-l1")}},
      {}},
-    // Another program writes a FILE_ID.DIZ while an archive without one is processed.
+    // Another program writes a FILE_ID.DIZ while an archive without one is processed: the next
+    // extraction leaves it be, and its rename moves only its own member.
     {"AppearsAfterAnExtractionThatMadeNone",
      {{"NODESC.LZH", "nodiz.lzh"}, {"GAMES.LZH", "lh5-l1.lzh"}},
      {},
@@ -92,7 +93,7 @@ const OwnershipCase kCases[] = {
      [](const std::string& base) {
        if (base == "NODESC") replaceWithForeign(base);
      },
-     {{"GAMES.DIZ", lzhDescription("lh5-l1")}},
+     {{"FILE_ID.DIZ", kForeign}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
     // ... or replaces the one an extraction made, before its rename.
     {"ReplacedBeforeTheRename",
@@ -116,6 +117,15 @@ const OwnershipCase kCases[] = {
      nullptr,
      {{"FILE_ID.DIZ", "FILE_ID.DIZ"}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive", "BROKEN.LZH: FILE_ID.DIZ: CRC error"}},
+    // Another program's FILE_ID.DIZ there before the run is never replaced; the archive's own
+    // member is named all the same.
+    {"ThereBeforeTheRunAndAnArchiveWithADescription",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {"FILE_ID.DIZ"},
+     {"GAMES"},
+     nullptr,
+     {{"FILE_ID.DIZ", "FILE_ID.DIZ"}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
+     {}},
     {"NoSuchArchive",
      {},
      {"FILE_ID.DIZ"},

@@ -74,13 +74,19 @@ TEST_F(LhaExtraction, RenamerLinesExtractAndRenameTheDescription) {
   EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
 }
 
-TEST_F(LhaExtraction, ArchiveByAliasAndMemberReplacedUnderItsOwnName) {
+// A file that has the member's name, in any letter case, is never replaced; the rename that
+// follows still moves the member extracted.
+TEST_F(LhaExtraction, ArchiveByAliasAndAnExistingFileOfTheMembersNameKept) {
   std::filesystem::rename("games.lzh", "my game.lzh");
   writeFile("file_id.diz", "old");
-  interpretCommand("lha x MYGAME~1 FILE_ID.DIZ");
-  EXPECT_EQ(readFile("file_id.diz"), kDescription);
+  EXPECT_EQ(interpretCommand("lha x MYGAME~1 FILE_ID.DIZ"),
+            "Extracting FILE_ID.DIZ from my game.lzh ... OK\r\n");
+  EXPECT_EQ(readFile("file_id.diz"), "old");
   EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ") &&
                !std::filesystem::equivalent("FILE_ID.DIZ", "file_id.diz"));
+  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+  EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+  EXPECT_EQ(readFile("file_id.diz"), "old");
 }
 
 TEST_F(LhaExtraction, MissingArchiveIsReportedAndNothingMade) {

@@ -1,0 +1,72 @@
+// Preloaded into tovake by the kill tests, to hold it still in a chosen window: a rename whose
+// source name starts with STALL_RENAME_FROM stops the process (SIGSTOP) just before it is made,
+// so the test can kill it there; with REFUSE_UNNAMED_FILES set, a file system without unnamed
+// files is played (O_TMPFILE fails with EOPNOTSUPP).
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+void stallBefore(const char* from) {
+  const char* prefix = getenv("STALL_RENAME_FROM");
+  if (prefix == nullptr || *prefix == '\0') return;
+  const char* base = strrchr(from, '/');
+  base = base == nullptr ? from : base + 1;
+  if (strncmp(base, prefix, strlen(prefix)) == 0) raise(SIGSTOP);
+}
+
+template <typename Function>
+Function next(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int openWith(const char* name, const char* path, int flags, va_list arguments) {
+  const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, mode_t) : 0;
+  if ((flags & O_TMPFILE) == O_TMPFILE && getenv("REFUSE_UNNAMED_FILES") != nullptr) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  using Open = int (*)(const char*, int, ...);
+  return next<Open>(name)(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int fd = openWith("open", path, flags, arguments);
+  va_end(arguments);
+  return fd;
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const int fd = openWith("open64", path, flags, arguments);
+  va_end(arguments);
+  return fd;
+}
+
+int rename(const char* from, const char* to) {
+  stallBefore(from);
+  using Rename = int (*)(const char*, const char*);
+  return next<Rename>("rename")(from, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
+  stallBefore(from);
+  using Rename = int (*)(int, const char*, int, const char*, unsigned);
+  return next<Rename>("renameat2")(fromDir, from, toDir, to, flags);
+}
+
+}  // extern "C"
