@@ -4,6 +4,7 @@
 // of them back, so each is made here and nowhere else.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,9 +66,10 @@ std::string notInArchiveProblem(std::string_view asked);
 // "MEMBER in ARCHIVE: member too large".
 std::string memberTooLargeLine(std::string_view asked, std::string_view archive);
 // The end of a member's line when the helper called it whole but its file is not what it said:
-// "output refused: N bytes, not the M stated" or "output refused: N bytes, over the B-byte
-// bound".
-std::string outputRefusedResult(std::uint64_t writtenBytes, std::uint64_t statedBytes,
+// "output refused: N bytes, over the B-byte bound", "output refused: N bytes, not the M stated"
+// or "output refused: N bytes, no length stated".
+std::string outputRefusedResult(std::uint64_t writtenBytes,
+                                std::optional<std::uint64_t> statedBytes,
                                 std::uint64_t boundBytes);
 
 // ---- Why an archive was not described, for the run's summary ----

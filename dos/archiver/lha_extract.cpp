@@ -53,12 +53,10 @@ struct Pending {
 std::optional<std::string> refusalOf(const Pending& pending) {
   host::EntryStatus status;
   if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
-  const std::uint64_t stated = pending.statedBytes.value_or(0);
-  if (pending.statedBytes && status.sizeBytes == stated &&
-      status.sizeBytes <= protocol::kMaxMemberBytes) {
+  if (pending.statedBytes == status.sizeBytes && status.sizeBytes <= protocol::kMaxMemberBytes) {
     return std::nullopt;
   }
-  return outputRefusedResult(status.sizeBytes, stated, protocol::kMaxMemberBytes);
+  return outputRefusedResult(status.sizeBytes, pending.statedBytes, protocol::kMaxMemberBytes);
 }
 
 // Gives the whole member its stored time and its name; the printed result.

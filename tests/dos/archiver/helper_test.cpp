@@ -302,6 +302,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"Killed", SIGKILL, "SLOW.LZH: archiver helper ended\r\n"}),
     [](const auto& info) { return info.param.name; });
 
+// ---- A helper that lies about its outputs ----
+
+class LyingHelper : public HelperTest {
+ protected:
+  void SetUp() override {
+    HelperTest::SetUp();
+    dos::archiver::useHelperProgramForTesting(TOVAKE_LYING_HELPER_PATH);
+  }
+};
+
+TEST_F(LyingHelper, OutputAsStatedIsNamedWithItsStoredTime) {
+  EXPECT_EQ(extract("GOOD.LZH", "HONEST.DIZ"), "Extracting HONEST.DIZ from GOOD.LZH ... OK\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
+  struct stat status {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &status), 0);
+  EXPECT_EQ(status.st_mtime, 1'000'000'000);
+}
+
+struct LieCase {
+  std::string asked;
+  std::string result;
+};
+
+class OutputLie : public LyingHelper, public ::testing::WithParamInterface<LieCase> {};
+
+TEST_P(OutputLie, IsRefusedNamelessAndTheHelperServesNoMore) {
+  const LieCase& c = GetParam();
+  writeFile("FILE_ID.DIZ", "the earlier description\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", c.asked),
+            "Extracting " + c.asked + " from GOOD.LZH ... " + c.result + "\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
+  EXPECT_EQ(entryNames(), (Names{"FILE_ID.DIZ", "GOOD.LZH"}));
+  EXPECT_EQ(dos::archiver::helperPidForTesting(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lies, OutputLie,
+    ::testing::Values(LieCase{"LONGER.DIZ", "output refused: 100 bytes, not the 10 stated"},
+                      LieCase{"OVERSIZE.DIZ",
+                              "output refused: 67108865 bytes, over the 67108864-byte bound"},
+                      LieCase{"UNANNOUNCED.DIZ", "output refused: 5 bytes, no length stated"}),
+    [](const auto& info) { return info.param.asked.substr(0, info.param.asked.find('.')); });
+
 // ---- Where the file system has no unnamed files ----
 
 class NamedOutputs : public HelperTest {

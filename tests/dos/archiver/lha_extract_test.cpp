@@ -84,6 +84,12 @@ TEST_P(MethodAndLevelTest, BothMembersComeOutByteForByte) {
   EXPECT_EQ(readFile("FILE_ID.DIZ"), description(name));
   EXPECT_EQ(readFile("README.TXT"), readme(name));
   EXPECT_EQ(entries(), (std::set<std::string>{name + ".lzh", "FILE_ID.DIZ", "README.TXT"}));
+  // Each member keeps the time the archive stores: 2024-01-02 03:04:06 UTC (make-fixtures.sh).
+  for (const char* member : {"FILE_ID.DIZ", "README.TXT"}) {
+    struct stat status {};
+    ASSERT_EQ(::stat(member, &status), 0);
+    EXPECT_EQ(status.st_mtime, 1'704'164'646) << member;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MethodAndLevelTest,
