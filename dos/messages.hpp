@@ -69,8 +69,7 @@ std::string memberTooLargeLine(std::string_view asked, std::string_view archive)
 // "output refused: N bytes, over the B-byte bound", "output refused: N bytes, not the M stated"
 // or "output refused: N bytes, no length stated".
 std::string outputRefusedResult(std::uint64_t writtenBytes,
-                                std::optional<std::uint64_t> statedBytes,
-                                std::uint64_t boundBytes);
+                                std::optional<std::uint64_t> statedBytes, std::uint64_t boundBytes);
 
 // ---- Why an archive was not described, for the run's summary ----
 

@@ -205,7 +205,8 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
     LHAFileHeader* header = lha_reader_next_file(reader.get());
     if (header == nullptr) return endsCleanly(bytes, nextHeader);
     const std::uint64_t dataStart = position.at;
-    if (++headersSinceReport >= kProgressStepHeaders || dataStart - reportedAt >= kProgressStepBytes) {
+    if (++headersSinceReport >= kProgressStepHeaders ||
+        dataStart - reportedAt >= kProgressStepBytes) {
       emit(eventFor(EventKind::progress, 0, dataStart));
       reportedAt = dataStart;
       headersSinceReport = 0;

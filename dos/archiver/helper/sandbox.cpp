@@ -91,8 +91,8 @@ bool allowSanitizerCalls(const Filter& filter) {
                                    &notExecutable) == 0;
   for (const int call :
        {SCMP_SYS(write), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sigaltstack),
-        SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(futex),
-        SCMP_SYS(prctl), SCMP_SYS(getrlimit), SCMP_SYS(madvise), SCMP_SYS(mremap)}) {
+        SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(futex), SCMP_SYS(prctl),
+        SCMP_SYS(getrlimit), SCMP_SYS(madvise), SCMP_SYS(mremap)}) {
     ok = ok && allow(filter, call);
   }
   return ok;

@@ -85,15 +85,15 @@ TEST_P(HelperFailure, CostsTheArchiveOneLineAndTheNextArchiveGetsAFreshHelper) {
   expectNextArchiveServed(pid);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandIns, HelperFailure,
-                         ::testing::Values(FailureCase{"OverrunsItsTime", "STAND-IN.LOOP", SIGKILL,
-                                                       "GOOD.LZH: extraction stopped after 1 s\r\n"},
-                                           FailureCase{"Crashes", "STAND-IN.CRASH", SIGILL,
-                                                       "GOOD.LZH: archiver helper ended\r\n"},
-                                           FailureCase{"CallsWhatTheSandboxRefuses",
-                                                       "STAND-IN.OPEN", SIGSYS,
-                                                       "GOOD.LZH: archiver helper ended\r\n"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    StandIns, HelperFailure,
+    ::testing::Values(FailureCase{"OverrunsItsTime", "STAND-IN.LOOP", SIGKILL,
+                                  "GOOD.LZH: extraction stopped after 1 s\r\n"},
+                      FailureCase{"Crashes", "STAND-IN.CRASH", SIGILL,
+                                  "GOOD.LZH: archiver helper ended\r\n"},
+                      FailureCase{"CallsWhatTheSandboxRefuses", "STAND-IN.OPEN", SIGSYS,
+                                  "GOOD.LZH: archiver helper ended\r\n"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
   dos::archiver::setTimeLimitForTesting(60'000, 0);

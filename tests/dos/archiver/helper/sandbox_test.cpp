@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ::mremap(from, kPage, kPage, MREMAP_MAYMOVE | MREMAP_FIXED, to);
                     },
                     true},
-        RefusedCase{"Advice", [] { ::madvise(anonymousPages(kPage), kPage, MADV_DONTNEED); },
-                    true},
+        RefusedCase{"Advice", [] { ::madvise(anonymousPages(kPage), kPage, MADV_DONTNEED); }, true},
         RefusedCase{"FileMapping",
                     [] { ::mmap(nullptr, kPage, PROT_READ, MAP_PRIVATE, kArchiveFd, 0); }, false}),
     [](const auto& info) { return info.param.name; });
@@ -121,7 +120,7 @@ TEST(Allowed, TheAllocatorGrowsMovesAndFreesItsMemory) {
   const int status = statusInSandbox([] {
     std::vector<void*> small;
     for (int i = 0; i < 10'000; ++i) small.push_back(std::malloc(100));  // the heap grows
-    void* large = std::malloc(1 << 20);                                    // a mapping of its own
+    void* large = std::malloc(1 << 20);                                  // a mapping of its own
     std::memset(large, 1, 1 << 20);
     large = std::realloc(large, 16 << 20);  // moved by remapping
     if (large == nullptr) return 1;
@@ -158,8 +157,10 @@ TEST_P(DecoderInSandbox, ExtractsTheMemberWhole) {
     namespace protocol = dos::archiver::protocol;
     bool whole = false;
     bool done = false;
-    const dos::archiver::helper::DecodeJob job{
-        kArchiveFd, static_cast<std::uint64_t>(archiveStatus.st_size), {"FILE_ID.DIZ"}, {kFirstOutputFd}};
+    const dos::archiver::helper::DecodeJob job{kArchiveFd,
+                                               static_cast<std::uint64_t>(archiveStatus.st_size),
+                                               {"FILE_ID.DIZ"},
+                                               {kFirstOutputFd}};
     dos::archiver::helper::decodeMembers(job, [&](const protocol::Event& event) {
       if (event.kind == protocol::EventKind::result) {
         whole = event.value == static_cast<std::uint64_t>(protocol::Outcome::ok);
