@@ -24,7 +24,7 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 // goes out once this much more of the archive or this many more headers have been read, which
 // takes well under a second however the archive is made.
 constexpr std::uint64_t kProgressStepBytes = 1024 * 1024;
-constexpr std::uint64_t kProgressStepHeaders = 16 * 1024;
+constexpr std::uint64_t kProgressStepHeaders = 4 * 1024;
 // An archive up to this size is read whole, in one call; a larger one is read where needed.
 constexpr std::uint64_t kWholeReadBytes = 256 * 1024;
 

@@ -82,13 +82,15 @@ bool allowMemoryCalls(const Filter& filter) {
 }
 
 // The sanitizers' own bookkeeping and reports, in test builds only: their allocator maps at
-// addresses of its choosing and gives advice, but nothing executable is allowed them either.
+// addresses of its choosing and gives advice, but no file and nothing executable is mapped.
 bool allowSanitizerCalls(const Filter& filter) {
   const scmp_arg_cmp notExecutable{2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0};
-  bool ok = seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 1,
-                                   &notExecutable) == 0 &&
-            seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1,
-                                   &notExecutable) == 0;
+  const scmp_arg_cmp anonymousMap[] = {notExecutable,
+                                       {3, SCMP_CMP_MASKED_EQ, MAP_ANONYMOUS, MAP_ANONYMOUS}};
+  bool ok =
+      seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mmap), 2, anonymousMap) == 0 &&
+      seccomp_rule_add_array(filter.get(), SCMP_ACT_ALLOW, SCMP_SYS(mprotect), 1, &notExecutable) ==
+          0;
   for (const int call :
        {SCMP_SYS(write), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sigaltstack),
         SCMP_SYS(getpid), SCMP_SYS(gettid), SCMP_SYS(sched_yield), SCMP_SYS(futex), SCMP_SYS(prctl),
