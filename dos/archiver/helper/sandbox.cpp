@@ -120,9 +120,11 @@ bool installFilter() {
 }  // namespace
 
 bool enterSandbox() {
-  // The decoder converts time stamps: with a time zone given by its rule, read here once,
-  // nothing is opened or looked at for it later.
-  ::setenv("TZ", "UTC0", 1);
+  // The decoder converts the local times of old headers as the user's zone has them (the TZ the
+  // program passed on, else the system's). The zone is read here, once: a TZ that names its
+  // zone, unchanged from now on, is never looked at again, where an unset one would be checked
+  // for changes at each conversion.
+  if (::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 1);
   ::tzset();
   // A file-size limit makes a write fail, like a full disk, instead of ending the helper.
   ::signal(SIGXFSZ, SIG_IGN);
