@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -68,6 +69,10 @@ struct FailureCase {
   int endSignal;        // how the helper ended
   std::string printed;  // the archive's one line
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HelperFailure : public HelperTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -262,6 +267,10 @@ struct SignalCase {
   std::vector<std::string> printed;  // any of these: the time depends on when the signal came
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class HelperSignalled : public SlowArchive, public ::testing::WithParamInterface<SignalCase> {};
 
 // A helper stopped from outside stops reporting and is ended once the base time passes; a helper
@@ -314,6 +323,10 @@ struct LieCase {
   std::string asked;
   std::string result;
 };
+
+void PrintTo(const LieCase& c, std::ostream* out) {
+  *out << c.asked;
+}
 
 class OutputLie : public LyingHelper, public ::testing::WithParamInterface<LieCase> {};
 

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,10 @@ struct RefusedCase {
   std::function<void()> attempt;
   bool allowedToSanitizers;  // the sanitizers' allocator needs it in test builds
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
