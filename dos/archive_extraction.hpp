@@ -24,10 +24,11 @@ struct WrittenMember {
 
 // Extracts the requested members of the archive (a file name in the current directory). The
 // helper process decodes each member into an output file that has no name yet; only a member
-// whose length and CRC hold is given its target name. Returns the text the archiver printed,
-// each line ended by "\r\n": one line per member extracted and one clear line for a missing
-// archive, a damaged archive, a member too large or a missing member. The members given their
-// target names are added to `written`, when given.
+// whose length and CRC hold, and whose file is the length the helper stated, is given its
+// target name and its stored time. Returns the text the archiver printed, each line ended by
+// "\r\n": one line per member extracted and one clear line for a missing archive, a damaged
+// archive, a helper stopped or ended, a member too large or a missing member. The members given
+// their target names are added to `written`, when given.
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written = nullptr);

@@ -56,6 +56,21 @@ std::string memberTooLargeLine(std::string_view asked, std::string_view archive)
   return std::string(asked) + " in " + std::string(archive) + ": member too large";
 }
 
+std::string extractionStoppedProblem(std::int64_t seconds) {
+  return "extraction stopped after " + std::to_string(seconds) + " s";
+}
+
+std::string outputRefusedResult(std::uint64_t writtenBytes,
+                                std::optional<std::uint64_t> statedBytes,
+                                std::uint64_t boundBytes) {
+  const std::string written = "output refused: " + std::to_string(writtenBytes) + " bytes, ";
+  if (writtenBytes > boundBytes) {
+    return written + "over the " + std::to_string(boundBytes) + "-byte bound";
+  }
+  if (!statedBytes) return written + "no length stated";
+  return written + "not the " + std::to_string(*statedBytes) + " stated";
+}
+
 std::string memberReason(std::string_view member, std::string_view what) {
   return std::string(member) + ": " + std::string(what);
 }

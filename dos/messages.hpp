@@ -3,6 +3,8 @@
 // archiver's and a host error's, each given without its line end. The run's summary reads some
 // of them back, so each is made here and nowhere else.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -47,6 +49,9 @@ inline constexpr std::string_view kArchiveNotFound = "archive not found";
 inline constexpr std::string_view kArchiveUnreadable = "archive cannot be read";
 inline constexpr std::string_view kDamagedArchive = "damaged archive";
 inline constexpr std::string_view kNoArchiverHelper = "cannot start extraction: no archiver helper";
+inline constexpr std::string_view kArchiverHelperEnded = "archiver helper ended";
+// "extraction stopped after N s": the helper overran the archive's time or stopped answering.
+std::string extractionStoppedProblem(std::int64_t seconds);
 
 // "Extracting MEMBER from ARCHIVE ... RESULT", and the part before RESULT.
 std::string memberLine(std::string_view asked, std::string_view archive, std::string_view result);
@@ -60,6 +65,11 @@ std::string archiveLinePrefix(std::string_view archive);
 std::string notInArchiveProblem(std::string_view asked);
 // "MEMBER in ARCHIVE: member too large".
 std::string memberTooLargeLine(std::string_view asked, std::string_view archive);
+// The end of a member's line when the helper called it whole but its file is not what it said:
+// "output refused: N bytes, over the B-byte bound", "output refused: N bytes, not the M stated"
+// or "output refused: N bytes, no length stated".
+std::string outputRefusedResult(std::uint64_t writtenBytes,
+                                std::optional<std::uint64_t> statedBytes, std::uint64_t boundBytes);
 
 // ---- Why an archive was not described, for the run's summary ----
 

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (event.kind) {
       case EventKind::decoding:
         stated[event.member] = event.value;
-        fuzz::check(event.value <= dos::archiver::helper::kMaxMemberBytes,
+        fuzz::check(event.value <= dos::archiver::protocol::kMaxMemberBytes,
                     "decoding a member over the bound");
         break;
       case EventKind::result:
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       default:
         break;
     }
-    fuzz::check(sizeOf(output) <= dos::archiver::helper::kMaxMemberBytes,
+    fuzz::check(sizeOf(output) <= dos::archiver::protocol::kMaxMemberBytes,
                 "more than the bound written");
   }
   ::close(archiveFd);

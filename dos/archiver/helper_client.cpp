@@ -1,6 +1,9 @@
 #include "dos/archiver/helper_client.hpp"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,44 +74,84 @@ void endHelper(HelperState& helper) {
   helper.process.reset();
 }
 
-std::int64_t timeForNs(const TimeLimit& limit, std::uint64_t statedBytes) {
-  constexpr std::uint64_t kMiB = 1024 * 1024;
-  return limit.baseNs + limit.perMiBNs * static_cast<std::int64_t>((statedBytes + kMiB - 1) / kMiB);
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+std::int64_t perMiBTimeNs(const TimeLimit& limit, std::uint64_t bytes) {
+  return limit.perMiBNs * static_cast<std::int64_t>((bytes + kMiB - 1) / kMiB);
 }
+
+// When the helper is given up on: a base time after each sign of work, within a bound that only
+// the archive's size and the members' stated lengths set, however often the helper reports.
+class Deadline {
+ public:
+  Deadline(const TimeLimit& limit, std::uint64_t archiveBytes, std::int64_t nowNs)
+      : limit_(limit),
+        quietUntilNs_(nowNs + limit.baseNs),
+        boundNs_(nowNs + limit.baseNs + perMiBTimeNs(limit, archiveBytes)) {}
+
+  void progressed(std::int64_t nowNs) { quietUntilNs_ = nowNs + limit_.baseNs; }
+
+  // A member's decoding counts once, and for no more than a member may state.
+  void decoding(std::uint16_t member, std::uint64_t statedBytes, std::int64_t nowNs) {
+    const std::int64_t extraNs =
+        limit_.baseNs + perMiBTimeNs(limit_, std::min(statedBytes, protocol::kMaxMemberBytes));
+    quietUntilNs_ = nowNs + extraNs;
+    if (member < counted_.size() && !counted_[member]) {
+      counted_[member] = true;
+      boundNs_ += extraNs;
+    }
+  }
+
+  std::int64_t atNs() const { return std::min(quietUntilNs_, boundNs_); }
+
+ private:
+  TimeLimit limit_;
+  std::int64_t quietUntilNs_;
+  std::int64_t boundNs_;
+  std::array<bool, protocol::kMaxMembers> counted_{};
+};
 
 }  // namespace
 
-RequestEnd runHelperRequest(const protocol::Request& request, const std::vector<int>& fds,
-                            const std::function<void(const protocol::Event&)>& onEvent) {
+RequestResult runHelperRequest(const protocol::Request& request, const std::vector<int>& fds,
+                               const std::function<void(const protocol::Event&)>& onEvent) {
   HelperState& helper = state();
   const std::string bytes = protocol::encodeRequest(request);
+  const std::int64_t startNs = sys::monotonicNs();
+  const auto result = [&](RequestEnd end) {
+    if (end != RequestEnd::answered) endHelper(helper);
+    return RequestResult{end, sys::monotonicNs() - startNs};
+  };
   // A helper that ended between two archives is started afresh, once.
   bool sent = helper.process && helper.process->send(bytes, fds) == 0;
   if (!sent) {
     endHelper(helper);
-    if (!startHelper(helper)) return RequestEnd::noHelper;
+    if (!startHelper(helper)) return result(RequestEnd::noHelper);
     sent = helper.process->send(bytes, fds) == 0;
   }
-  if (!sent) {
-    endHelper(helper);
-    return RequestEnd::noHelper;
-  }
+  if (!sent) return result(RequestEnd::noHelper);
 
-  std::int64_t deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, 0);
+  Deadline deadline(helper.limit, request.archiveSize, startNs);
   std::string message;
-  while (helper.process->receive(message, deadlineNs) == 0) {
+  int error = 0;
+  while ((error = helper.process->receive(message, deadline.atNs())) == 0) {
     const auto events = protocol::decodeEvents(message.data(), message.size());
-    if (!events) break;
+    if (!events) return result(RequestEnd::ended);
     for (const protocol::Event& event : *events) {
-      if (event.kind == protocol::EventKind::decoding) {
-        deadlineNs = sys::monotonicNs() + timeForNs(helper.limit, event.value);
+      if (event.kind == protocol::EventKind::progress) {
+        deadline.progressed(sys::monotonicNs());
+      } else if (event.kind == protocol::EventKind::decoding) {
+        deadline.decoding(event.member, event.value, sys::monotonicNs());
       }
       onEvent(event);
-      if (event.kind == protocol::EventKind::done) return RequestEnd::answered;
+      if (event.kind == protocol::EventKind::done) return result(RequestEnd::answered);
     }
   }
-  endHelper(helper);
-  return RequestEnd::failed;
+  return result(error == ETIMEDOUT ? RequestEnd::stopped : RequestEnd::ended);
+}
+
+void endHelper() {
+  endHelper(state());
 }
 
 void endHelperNow() {

@@ -9,7 +9,8 @@ namespace dos::archiver {
 
 // The helper program to run instead of the one beside this program (empty: that one again).
 void useHelperProgramForTesting(const std::string& program);
-// The time limit per archive: a base and an amount per MiB the members state.
+// The time limit per archive: the base each sign of work gives, and an amount per MiB of the
+// archive (for the bound) and of each member's stated length.
 void setTimeLimitForTesting(std::int64_t baseMs, std::int64_t perMiBMs);
 // The running helper's process id, or -1.
 int helperPidForTesting();

@@ -21,6 +21,9 @@ inline constexpr int kArchiveFd = 4;
 inline constexpr int kFirstOutputFd = 5;
 // Members per request; a command asking for more is sent as several requests.
 inline constexpr std::size_t kMaxMembers = 16;
+// The largest member length a header may state; a longer member is refused undecoded, and the
+// archiver names no output longer than this, whatever the helper says.
+inline constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
 
 struct Request {
   std::uint64_t archiveSize = 0;
@@ -29,7 +32,9 @@ struct Request {
 
 enum class EventKind : std::uint8_t {
   decoding,      // member of a stated length (value) that extends the time limit starts decoding
+  storedTime,    // member's modification time as the archive stores it (value: Unix seconds)
   result,        // member decoded; value: an Outcome
+  progress,      // the helper is still reading the archive; value: bytes read so far
   tooLarge,      // member's stated length is over the bound; nothing was written
   notInArchive,  // member was not found at the archive's root
   damaged,       // the archive cannot be read on; members not yet reported stay unanswered

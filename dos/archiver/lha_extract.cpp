@@ -1,9 +1,14 @@
 // The built-in LZH archiver. This side opens the archive and one output file per member, hands
-// both to the helper process, and names an output only when the helper reports the member whole.
-// The helper only reads and writes the descriptors it is given, so a hostile archive can cost
-// no more than the helper and that archive.
+// both to the helper process, and names an output only when the helper reports the member whole
+// and the file is the length the helper said it would decode, within the member bound; the
+// named file gets the member's stored time. The helper only reads and writes the descriptors it
+// is given, so a hostile archive can cost no more than the helper and that archive.
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "dos/archive_extraction.hpp"
@@ -12,6 +17,7 @@
 #include "dos/dos_names.hpp"
 #include "dos/host/host_files.hpp"
 #include "dos/messages.hpp"
+#include "system/system_call.hpp"
 
 namespace dos::archiver {
 namespace {
@@ -37,7 +43,46 @@ std::string_view resultText(Outcome outcome) {
 struct Pending {
   const MemberRequest* member;
   host::Output output;
+  std::optional<std::uint64_t> statedBytes;  // from the member's first decoding event
+  std::optional<std::int64_t> storedTime;    // Unix seconds
 };
+
+// The helper's "whole" is believed only of a file of the length it said it would decode, within
+// the member bound: a helper that is wrong or subverted costs its archive, never names more.
+// Returns the line's result when the file is refused.
+std::optional<std::string> refusalOf(const Pending& pending) {
+  host::EntryStatus status;
+  if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
+  if (pending.statedBytes == status.sizeBytes && status.sizeBytes <= protocol::kMaxMemberBytes) {
+    return std::nullopt;
+  }
+  return outputRefusedResult(status.sizeBytes, pending.statedBytes, protocol::kMaxMemberBytes);
+}
+
+// Gives the whole member its stored time and its name; the printed result.
+std::string nameWholeMember(Pending& pending, std::vector<WrittenMember>* written) {
+  // Without a stored time the file keeps the time it was written at.
+  if (pending.storedTime) host::setModifiedTime(pending.output.fd, *pending.storedTime);
+  if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
+    return std::string(kWriteError);
+  }
+  if (written != nullptr) {
+    host::EntryStatus status;
+    const bool known = host::statOpenFile(pending.output.fd, status) == 0;
+    written->push_back({pending.member->targetName,
+                        known ? std::optional<host::EntryStatus>(status) : std::nullopt});
+  }
+  return std::string(kMemberOk);
+}
+
+// The archive's line when the helper did not answer to the end.
+std::string unansweredProblem(const RequestResult& result) {
+  if (result.end == RequestEnd::stopped) {
+    const std::int64_t seconds = (result.elapsedNs + sys::kNsPerSecond / 2) / sys::kNsPerSecond;
+    return extractionStoppedProblem(std::max<std::int64_t>(seconds, 1));
+  }
+  return std::string(kArchiverHelperEnded);
+}
 
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
@@ -50,24 +95,27 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
     fds.push_back(pending.output.fd);
   }
   bool damaged = false;
-  const RequestEnd end = runHelperRequest(request, fds, [&](const Event& event) {
+  bool distrusted = false;
+  const RequestResult result = runHelperRequest(request, fds, [&](const Event& event) {
     if (event.member >= batch.size()) return;
     Pending& pending = batch[event.member];
     const std::string& asked = pending.member->asked;
     switch (event.kind) {
+      case EventKind::decoding:
+        if (!pending.statedBytes) pending.statedBytes = event.value;
+        break;
+      case EventKind::storedTime:
+        pending.storedTime = static_cast<std::int64_t>(event.value);
+        break;
       case EventKind::result: {
-        auto outcome = static_cast<Outcome>(event.value);
+        const auto outcome = static_cast<Outcome>(event.value);
+        std::string result(resultText(outcome));
         if (outcome == Outcome::ok) {
-          if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
-            outcome = Outcome::writeError;
-          } else if (written != nullptr) {
-            host::EntryStatus status;
-            const bool known = host::statOpenFile(pending.output.fd, status) == 0;
-            written->push_back({pending.member->targetName,
-                                known ? std::optional<host::EntryStatus>(status) : std::nullopt});
-          }
+          const std::optional<std::string> refusal = refusalOf(pending);
+          distrusted = distrusted || refusal.has_value();
+          result = refusal ? *refusal : nameWholeMember(pending, written);
         }
-        addLine(printed, memberLine(asked, archiveName, resultText(outcome)));
+        addLine(printed, memberLine(asked, archiveName, result));
         break;
       }
       case EventKind::tooLarge:
@@ -80,16 +128,18 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         damaged = true;
         addLine(printed, archiveLine(archiveName, kDamagedArchive));
         break;
-      case EventKind::decoding:
+      case EventKind::progress:
       case EventKind::done:
         break;
     }
   });
-  if (end == RequestEnd::failed && !damaged) {
-    addLine(printed, archiveLine(archiveName, kDamagedArchive));
-  } else if (end == RequestEnd::noHelper) {
+  if (result.end == RequestEnd::noHelper) {
     addLine(printed, archiveLine(archiveName, kNoArchiverHelper));
+  } else if (result.end != RequestEnd::answered && !damaged) {
+    addLine(printed, archiveLine(archiveName, unansweredProblem(result)));
   }
+  // A helper that called a wrong file whole serves no other archive.
+  if (distrusted) endHelper();
   for (Pending& pending : batch) host::discardOutput(pending.output);
 }
 
@@ -120,7 +170,7 @@ std::string extractMembers(const std::string& archiveFileName,
       addLine(printed, memberLine(member.asked, archiveFileName, kWriteError));
       continue;
     }
-    batch.push_back({&member, output});
+    batch.push_back({&member, output, std::nullopt, std::nullopt});
     if (batch.size() == archiver::protocol::kMaxMembers) {
       archiver::extractBatch(archive, archiveFileName, batch, printed, written);
       batch.clear();

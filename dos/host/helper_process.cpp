@@ -104,12 +104,16 @@ int HelperProcess::start(const std::string& program, const std::vector<std::stri
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  char* noEnvironment[] = {nullptr};
+  // The only variable passed on is the time zone, by which the helper reads the local times that
+  // old archive headers store.
+  const char* zone = std::getenv("TZ");
+  std::string zoneVariable = zone != nullptr ? std::string("TZ=") + zone : std::string();
+  char* environment[] = {zone != nullptr ? zoneVariable.data() : nullptr, nullptr};
 
   std::optional<cpu_set_t> processors = keepToThisProcessor();
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
-                                  argv.data(), noEnvironment);
+                                  argv.data(), environment);
   ::close(theirs);
   if (error != 0) {
     restoreProcessors(processors);

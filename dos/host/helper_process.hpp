@@ -2,7 +2,8 @@
 // A helper program run beside this one and spoken to over a sequenced-packet socket pair: it is
 // started with posix_spawn, with /dev/null for its standard descriptors, the socket as
 // descriptor 3, no other descriptor, every signal at its default, in a session of its own (so
-// with no terminal), and it is ended with SIGKILL. While it lives, both keep to one processor.
+// with no terminal), no environment but this program's TZ, and it is ended with SIGKILL. While
+// it lives, both keep to one processor.
 // Each call that can fail returns 0 or an error number, as the system-call module's calls do.
 
 #include <sched.h>

@@ -160,6 +160,12 @@ int statOpenFile(int fd, EntryStatus& status) {
   return 0;
 }
 
+int setModifiedTime(int fd, std::int64_t modifiedSeconds) {
+  const timespec time{static_cast<time_t>(modifiedSeconds), 0};
+  const timespec both[2] = {time, time};
+  return ::futimens(fd, both) == 0 ? 0 : errno;
+}
+
 int openCurrentDirectory(int& dirFd, EntryStatus& status) {
   const int fd = retryOnInterrupt([] { return ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
   if (fd < 0) return errno;

@@ -35,6 +35,8 @@ struct EntryStatus {
 int statEntry(const std::string& name, EntryStatus& status, bool followLink = false);
 // The status of the file open as `fd`.
 int statOpenFile(int fd, EntryStatus& status);
+// Gives the file open as `fd` this modification time (and the same access time).
+int setModifiedTime(int fd, std::int64_t modifiedSeconds);
 
 struct NamedEntry {
   std::string name;

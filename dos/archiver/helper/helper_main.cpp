@@ -78,12 +78,13 @@ bool sendPending() {
 }
 
 // The time limit grows by the MiB stated: a shorter member decodes within the base, and its
-// start goes out with the answer.
+// start goes out with the answer. A report of progress extends the limit, so it goes out at once.
 constexpr std::uint64_t kTimeLimitStep = 1024 * 1024;
 
 bool send(const protocol::Event& event) {
   protocol::appendEvent(pendingEvents, event);
   const bool due = event.kind == protocol::EventKind::done ||
+                   event.kind == protocol::EventKind::progress ||
                    (event.kind == protocol::EventKind::decoding && event.value >= kTimeLimitStep);
   return !due || sendPending();
 }

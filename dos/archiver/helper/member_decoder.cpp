@@ -20,6 +20,11 @@ using protocol::EventKind;
 using protocol::Outcome;
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
+// The archiver's time limit grows with each report of progress through the archive; a report
+// goes out once this much more of the archive or this many more headers have been read, which
+// takes well under a second however the archive is made.
+constexpr std::uint64_t kProgressStepBytes = 1024 * 1024;
+constexpr std::uint64_t kProgressStepHeaders = 4 * 1024;
 // An archive up to this size is read whole, in one call; a larger one is read where needed.
 constexpr std::uint64_t kWholeReadBytes = 256 * 1024;
 
@@ -194,10 +199,18 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
   if (reader == nullptr) return false;
 
   std::int64_t nextHeader = -1;  // where the header after the last member starts; -1: none yet
+  std::uint64_t reportedAt = 0;
+  std::uint64_t headersSinceReport = 0;
   while (stillPending > 0) {
     LHAFileHeader* header = lha_reader_next_file(reader.get());
     if (header == nullptr) return endsCleanly(bytes, nextHeader);
     const std::uint64_t dataStart = position.at;
+    if (++headersSinceReport >= kProgressStepHeaders ||
+        dataStart - reportedAt >= kProgressStepBytes) {
+      emit(eventFor(EventKind::progress, 0, dataStart));
+      reportedAt = dataStart;
+      headersSinceReport = 0;
+    }
     if (!headerEndsAt(bytes, *header, dataStart)) return false;
     nextHeader = static_cast<std::int64_t>(dataStart + header->compressed_length);
     if (!isRootFile(*header)) continue;
@@ -208,13 +221,14 @@ bool decodeRequested(const DecodeJob& job, const ArchiveBytes& bytes, std::vecto
       }
       pending[i] = false;
       --stillPending;
-      if (header->length > kMaxMemberBytes) {
+      if (header->length > protocol::kMaxMemberBytes) {
         emit(eventFor(EventKind::tooLarge, i));
         continue;
       }
       emit(eventFor(EventKind::decoding, i, header->length));
       const Decoded decoded = decodeMember(bytes, dataStart, *header, job.outputFds[i]);
       if (decoded == Decoded::damaged) return false;
+      emit(eventFor(EventKind::storedTime, i, header->timestamp));
       emit(eventFor(EventKind::result, i, static_cast<std::uint64_t>(outcomeOf(decoded))));
     }
   }

@@ -12,9 +12,6 @@
 
 namespace dos::archiver::helper {
 
-// The largest member length a header may state; a longer member is refused undecoded.
-inline constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
-
 struct DecodeJob {
   int archiveFd = -1;
   std::uint64_t archiveSize = 0;

@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,9 +65,14 @@ class HelperTest : public test_support::ScratchDirectoryTest {
 
 struct FailureCase {
   std::string name;
-  std::string asked;  // a stand-in name picks what goes wrong
-  int endSignal;      // how the helper ended
+  std::string asked;    // a stand-in name picks what goes wrong
+  int endSignal;        // how the helper ended
+  std::string printed;  // the archive's one line
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class HelperFailure : public HelperTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -76,7 +83,7 @@ TEST_P(HelperFailure, CostsTheArchiveOneLineAndTheNextArchiveGetsAFreshHelper) {
   const int pid = dos::archiver::helperPidForTesting();
   ASSERT_GT(pid, 0);
 
-  EXPECT_EQ(extract("GOOD.LZH", c.asked), "GOOD.LZH: damaged archive\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", c.asked), c.printed);
   const int status = dos::archiver::lastHelperEndForTesting();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.endSignal) << status;
   EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
@@ -84,12 +91,15 @@ TEST_P(HelperFailure, CostsTheArchiveOneLineAndTheNextArchiveGetsAFreshHelper) {
   expectNextArchiveServed(pid);
 }
 
-INSTANTIATE_TEST_SUITE_P(StandIns, HelperFailure,
-                         ::testing::Values(FailureCase{"OverrunsItsTime", "STAND-IN.LOOP", SIGKILL},
-                                           FailureCase{"Crashes", "STAND-IN.CRASH", SIGILL},
-                                           FailureCase{"CallsWhatTheSandboxRefuses",
-                                                       "STAND-IN.OPEN", SIGSYS}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    StandIns, HelperFailure,
+    ::testing::Values(FailureCase{"OverrunsItsTime", "STAND-IN.LOOP", SIGKILL,
+                                  "GOOD.LZH: extraction stopped after 1 s\r\n"},
+                      FailureCase{"Crashes", "STAND-IN.CRASH", SIGILL,
+                                  "GOOD.LZH: archiver helper ended\r\n"},
+                      FailureCase{"CallsWhatTheSandboxRefuses", "STAND-IN.OPEN", SIGSYS,
+                                  "GOOD.LZH: archiver helper ended\r\n"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
   dos::archiver::setTimeLimitForTesting(60'000, 0);
@@ -100,7 +110,7 @@ TEST_F(HelperTest, HelperKilledMidArchiveCostsThatArchive) {
     std::this_thread::sleep_for(200ms);  // the helper is in its endless stand-in by then
     ::kill(pid, SIGKILL);
   });
-  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.LOOP"), "GOOD.LZH: damaged archive\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.LOOP"), "GOOD.LZH: archiver helper ended\r\n");
   killer.join();
   EXPECT_EQ(entryNames(), Names{"GOOD.LZH"});
   expectNextArchiveServed(pid);
@@ -163,10 +173,10 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A one-member archive of header level 0 whose header states `statedLength` and `crc` for the
-// stored (-lh0-) data `data`, whatever its real length.
-std::string storedMemberArchive(const std::string& name, std::uint64_t statedLength,
-                                std::uint16_t crc, const std::string& data) {
+// A member of header level 0 whose header states `statedLength` and `crc` for the stored
+// (-lh0-) data `data`, whatever its real length.
+std::string storedMember(const std::string& name, std::uint64_t statedLength, std::uint16_t crc,
+                         const std::string& data) {
   std::string header = "-lh0-";
   putLittleEndian(header, data.size(), 4);
   putLittleEndian(header, statedLength, 4);
@@ -178,10 +188,16 @@ std::string storedMemberArchive(const std::string& name, std::uint64_t statedLen
   putLittleEndian(header, crc, 2);
   unsigned sum = 0;
   for (const unsigned char byte : header) sum += byte;
-  std::string archive;
-  archive += static_cast<char>(header.size());
-  archive += static_cast<char>(sum & 0xFF);
-  return archive + header + data + '\0';
+  std::string member;
+  member += static_cast<char>(header.size());
+  member += static_cast<char>(sum & 0xFF);
+  return member + header + data;
+}
+
+// A one-member archive of such a member, with its end marker.
+std::string storedMemberArchive(const std::string& name, std::uint64_t statedLength,
+                                std::uint16_t crc, const std::string& data) {
+  return storedMember(name, statedLength, crc, data) + '\0';
 }
 
 TEST_F(HelperTest, MemberStatedOverTheBoundIsRefusedAndTheNextArchiveProcessed) {
@@ -207,6 +223,131 @@ TEST_F(HelperTest, WhereLinksFromADescriptorAreRefusedTheOutputIsLinkedByItsProc
   dos::host::refuseDescriptorLinksForTesting(false);
 }
 
+// ---- Slow archives ----
+
+// A valid archive that takes long to read: `emptyMembers` empty members, then FILE_ID.DIZ.
+std::string slowArchive(int emptyMembers) {
+  std::string archive;
+  for (int i = 0; i < emptyMembers; ++i) {
+    archive += storedMember("E" + std::to_string(10'000'000 + i), 0, 0, "");
+  }
+  return archive + storedMemberArchive("FILE_ID.DIZ", 5, crc16("HELLO"), "HELLO");
+}
+
+// The first test reads the archive to its end with the base time it outlasts, as the second
+// shows: there the bound is the base time alone, and the archive is stopped.
+class SlowArchive : public HelperTest {
+ protected:
+  // About 10 MiB: well over a second to read, in many reports of progress.
+  static constexpr int kEmptyMembers = 400'000;
+  static constexpr std::int64_t kBaseMs = 300;
+
+  void SetUp() override {
+    HelperTest::SetUp();
+    writeFile("SLOW.LZH", slowArchive(kEmptyMembers));
+  }
+};
+
+TEST_F(SlowArchive, IsReadToItsEndWhileTheHelperReportsProgress) {
+  dos::archiver::setTimeLimitForTesting(kBaseMs, 1'000);
+  EXPECT_EQ(extract("SLOW.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from SLOW.LZH ... OK\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
+}
+
+TEST_F(SlowArchive, IsStoppedAtTheBoundItsSizeSetsHoweverOftenTheHelperReports) {
+  dos::archiver::setTimeLimitForTesting(kBaseMs, 0);  // the bound is the base time alone
+  EXPECT_EQ(extract("SLOW.LZH", "FILE_ID.DIZ"), "SLOW.LZH: extraction stopped after 1 s\r\n");
+  EXPECT_EQ(entryNames(), (Names{"GOOD.LZH", "SLOW.LZH"}));
+  expectNextArchiveServed(-1);
+}
+
+struct SignalCase {
+  std::string name;
+  int signal;
+  std::vector<std::string> printed;  // any of these: the time depends on when the signal came
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class HelperSignalled : public SlowArchive, public ::testing::WithParamInterface<SignalCase> {};
+
+// A helper stopped from outside stops reporting and is ended once the base time passes; a helper
+// killed from outside is seen at once. Either way the next archive gets a fresh helper.
+TEST_P(HelperSignalled, MidArchiveCostsThatArchiveItsOwnLine) {
+  const SignalCase& c = GetParam();
+  dos::archiver::setTimeLimitForTesting(1'000, 1'000);
+  ASSERT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  fs::remove("FILE_ID.DIZ");
+  const int pid = dos::archiver::helperPidForTesting();
+  std::thread signaller([pid, &c] {
+    std::this_thread::sleep_for(200ms);  // the helper is reading SLOW.LZH by then
+    ::kill(pid, c.signal);
+  });
+  const std::string printed = extract("SLOW.LZH", "FILE_ID.DIZ");
+  signaller.join();
+  EXPECT_NE(std::find(c.printed.begin(), c.printed.end(), printed), c.printed.end()) << printed;
+  EXPECT_EQ(entryNames(), (Names{"GOOD.LZH", "SLOW.LZH"}));
+  expectNextArchiveServed(pid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FromOutside, HelperSignalled,
+    ::testing::Values(SignalCase{"Stopped",
+                                 SIGSTOP,
+                                 {"SLOW.LZH: extraction stopped after 1 s\r\n",
+                                  "SLOW.LZH: extraction stopped after 2 s\r\n"}},
+                      SignalCase{"Killed", SIGKILL, {"SLOW.LZH: archiver helper ended\r\n"}}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- A helper that lies about its outputs ----
+
+class LyingHelper : public HelperTest {
+ protected:
+  void SetUp() override {
+    HelperTest::SetUp();
+    dos::archiver::useHelperProgramForTesting(TOVAKE_LYING_HELPER_PATH);
+  }
+};
+
+TEST_F(LyingHelper, OutputAsStatedIsNamedWithItsStoredTime) {
+  EXPECT_EQ(extract("GOOD.LZH", "HONEST.DIZ"), "Extracting HONEST.DIZ from GOOD.LZH ... OK\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
+  struct stat status {};
+  ASSERT_EQ(::stat("FILE_ID.DIZ", &status), 0);
+  EXPECT_EQ(status.st_mtime, 1'000'000'000);
+}
+
+struct LieCase {
+  std::string asked;
+  std::string result;
+};
+
+void PrintTo(const LieCase& c, std::ostream* out) {
+  *out << c.asked;
+}
+
+class OutputLie : public LyingHelper, public ::testing::WithParamInterface<LieCase> {};
+
+TEST_P(OutputLie, IsRefusedNamelessAndTheHelperServesNoMore) {
+  const LieCase& c = GetParam();
+  writeFile("FILE_ID.DIZ", "the earlier description\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", c.asked),
+            "Extracting " + c.asked + " from GOOD.LZH ... " + c.result + "\r\n");
+  EXPECT_EQ(readFile("FILE_ID.DIZ"), "the earlier description\r\n");
+  EXPECT_EQ(entryNames(), (Names{"FILE_ID.DIZ", "GOOD.LZH"}));
+  EXPECT_EQ(dos::archiver::helperPidForTesting(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lies, OutputLie,
+    ::testing::Values(LieCase{"LONGER.DIZ", "output refused: 100 bytes, not the 10 stated"},
+                      LieCase{"OVERSIZE.DIZ",
+                              "output refused: 67108865 bytes, over the 67108864-byte bound"},
+                      LieCase{"UNANNOUNCED.DIZ", "output refused: 5 bytes, no length stated"}),
+    [](const auto& info) { return info.param.asked.substr(0, info.param.asked.find('.')); });
+
 // ---- Where the file system has no unnamed files ----
 
 class NamedOutputs : public HelperTest {
@@ -231,7 +372,7 @@ TEST_F(NamedOutputs, FailedArchiveLeavesNoHiddenFile) {
   fs::copy_file(test_support::lzhFixture("badcrc.lzh"), "BAD.LZH");
   EXPECT_EQ(extract("BAD.LZH", "FILE_ID.DIZ"),
             "Extracting FILE_ID.DIZ from BAD.LZH ... CRC error\r\n");
-  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.CRASH"), "GOOD.LZH: damaged archive\r\n");
+  EXPECT_EQ(extract("GOOD.LZH", "STAND-IN.CRASH"), "GOOD.LZH: archiver helper ended\r\n");
   EXPECT_EQ(entryNames(), (Names{"BAD.LZH", "GOOD.LZH"}));
 }
 

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,10 +70,44 @@ class ArchiverTest : public test_support::ScratchDirectoryTest {
   }
 };
 
+// The time zone a fresh helper reads member times in, for as long as it lives.
+class HelperZone {
+ public:
+  explicit HelperZone(const char* zone) {
+    if (const char* previous = ::getenv("TZ")) previous_ = previous;
+    ::setenv("TZ", zone, 1);
+    dos::archiver::endHelperForTesting();
+  }
+  ~HelperZone() {
+    if (previous_.empty()) {
+      ::unsetenv("TZ");
+    } else {
+      ::setenv("TZ", previous_.c_str(), 1);
+    }
+    dos::archiver::endHelperForTesting();
+  }
+  HelperZone(const HelperZone&) = delete;
+  HelperZone& operator=(const HelperZone&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// 2024-01-02 03:04:06 UTC, every fixture member's time (make-fixtures.sh makes them in UTC).
+constexpr std::int64_t kFixtureTime = 1'704'164'646;
+
+std::int64_t modifiedSeconds(const std::string& name) {
+  struct stat status {};
+  EXPECT_EQ(::stat(name.c_str(), &status), 0) << name;
+  return status.st_mtime;
+}
+
 // ---- Every method and header level ----
 
-class MethodAndLevelTest : public ArchiverTest,
-                           public ::testing::WithParamInterface<std::string> {};
+class MethodAndLevelTest : public ArchiverTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  const HelperZone zone_{"UTC0"};
+};
 
 TEST_P(MethodAndLevelTest, BothMembersComeOutByteForByte) {
   const std::string name = GetParam();
@@ -84,6 +119,9 @@ TEST_P(MethodAndLevelTest, BothMembersComeOutByteForByte) {
   EXPECT_EQ(readFile("FILE_ID.DIZ"), description(name));
   EXPECT_EQ(readFile("README.TXT"), readme(name));
   EXPECT_EQ(entries(), (std::set<std::string>{name + ".lzh", "FILE_ID.DIZ", "README.TXT"}));
+  // Each member keeps the time the archive stores.
+  EXPECT_EQ(modifiedSeconds("FILE_ID.DIZ"), kFixtureTime);
+  EXPECT_EQ(modifiedSeconds("README.TXT"), kFixtureTime);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MethodAndLevelTest,
@@ -91,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, MethodAndLevelTest,
                                            "lh5-l2", "lh6-l0", "lh6-l1", "lh6-l2", "lh7-l0",
                                            "lh7-l1", "lh7-l2"),
                          [](const auto& info) { return testName(info.param); });
+
+// A level 0 header stores the local time where the archive was made, and the member gets that
+// time in the user's zone, as the DOS archiver gives it; a level 2 header stores the moment.
+TEST_F(ArchiverTest, MemberTimeIsReadInTheUsersZone) {
+  const HelperZone zone("EST5");  // five hours behind UTC
+  copyIn("lh5-l0.lzh");
+  copyIn("lh5-l2.lzh");
+  extract("lh5-l0.lzh", "FILE_ID.DIZ", "LEVEL0.DIZ");
+  extract("lh5-l2.lzh", "FILE_ID.DIZ", "LEVEL2.DIZ");
+  EXPECT_EQ(modifiedSeconds("LEVEL0.DIZ"), kFixtureTime + 5 * 3600);
+  EXPECT_EQ(modifiedSeconds("LEVEL2.DIZ"), kFixtureTime);
+}
 
 TEST_F(ArchiverTest, LargeMemberComesOutWhole) {
   copyIn("big.lzh");
