@@ -16,56 +16,64 @@ int hundredthsAt(std::uint64_t ms) {
   return static_cast<int>((ms + 5) / 10);
 }
 
-// Each frame is held back until the next one says how long it is shown.
+// A frame is written once the next two say how long it is shown: one that would be shown for
+// less than the shortest frame is left out, and the frame before it lasts until the one after.
+// So every frame starts at its own moment, rounded, and the delays add up to the playback's time.
 class GifWatcher final : public PlaybackWatcher {
  public:
   explicit GifWatcher(int scale) : scale_(scale) {}
 
   void frame(std::uint64_t atMs, const pc::Machine& machine, pc::BlinkPhase blink) override {
-    show(atMs, pc::screenPicture(machine, blink));
+    show(hundredthsAt(atMs), pc::screenPicture(machine, blink));
   }
   void keyCheck(std::uint64_t, const pc::Machine&) override {}
   void delay(unsigned, bool) override {}
   void toneOn(unsigned) override {}
   std::optional<std::uint8_t> keyWanted(std::uint64_t atMs, const pc::Machine& machine) override {
     // The page at the end prompt, as a terminal keeps it: blinking text shown, no cursor.
-    show(atMs, pc::screenPicture(machine, {true, false}));
-    if (pending_) {
-      writer().addFrame(std::move(pending_->picture), 0);
-      pending_.reset();
-    }
+    show(hundredthsAt(atMs), pc::screenPicture(machine, {true, false}));
+    if (shown_) writer().addFrame(std::move(shown_->picture), pending_->startCs - shown_->startCs);
+    writer().addFrame(std::move(pending_->picture), 0);
     return std::nullopt;
   }
 
   std::vector<std::uint8_t> finish() { return writer().finish(); }
 
  private:
-  struct Pending {
+  struct Held {
     pc::IndexedPicture picture;
-    std::uint64_t startMs = 0;
+    int startCs = 0;
   };
 
-  void show(std::uint64_t atMs, pc::IndexedPicture picture) {
+  void show(int atCs, pc::IndexedPicture picture) {
     if (!pending_) {
       writer_.emplace(picture.width, picture.height, picture.palette, scale_);
-      pending_ = Pending{std::move(picture), atMs};
+      pending_ = Held{std::move(picture), atCs};
       return;
     }
     if (picture == pending_->picture) return;
-    const int delayCs = hundredthsAt(atMs) - hundredthsAt(pending_->startMs);
-    if (delayCs < kShortestFrameCs) {
-      pending_->picture = std::move(picture);
+    if (atCs - pending_->startCs < kShortestFrameCs) {
+      if (!shown_) {
+        pending_->picture = std::move(picture);  // the first frame starts the film whatever it shows
+      } else if (picture == shown_->picture) {
+        pending_ = std::move(shown_);
+        shown_.reset();
+      } else {
+        pending_ = Held{std::move(picture), atCs};
+      }
       return;
     }
-    writer().addFrame(std::move(pending_->picture), delayCs);
-    pending_ = Pending{std::move(picture), atMs};
+    if (shown_) writer().addFrame(std::move(shown_->picture), pending_->startCs - shown_->startCs);
+    shown_ = std::move(pending_);
+    pending_ = Held{std::move(picture), atCs};
   }
 
   GifWriter& writer() { return *writer_; }
 
   const int scale_;
   std::optional<GifWriter> writer_;
-  std::optional<Pending> pending_;
+  std::optional<Held> shown_;    // its start known, its end the pending frame's start
+  std::optional<Held> pending_;  // the latest frame
 };
 
 }  // namespace
