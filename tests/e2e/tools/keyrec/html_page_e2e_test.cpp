@@ -1,0 +1,167 @@
+// keyrec html: the page played in headless Chromium on its virtual clock, offline. Its
+// screenshot at the end is the model's last page pixel for pixel, and its script's screen after
+// every record is the model's.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pc/colours.hpp"
+#include "tests/player/player_fixture.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+#include "tests/tools/keyrec/played_model.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kChromium = "/usr/bin/chromium";
+constexpr int kWindowWidth = 1400, kWindowHeight = 900;
+constexpr int kScaleInWindow = 2;               // the largest whole scale of 640x400 that fits
+constexpr pc::Rgb kPageBackground{0x1c, 0x1c, 0x1c};  // no PC colour, so the canvas stands out
+
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  pc::Rgb at(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+Screenshot readPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Screenshot shot;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    ADD_FAILURE() << "cannot read " << path << ": " << image.message;
+    return shot;
+  }
+  image.format = PNG_FORMAT_RGB;
+  shot.width = static_cast<int>(image.width);
+  shot.height = static_cast<int>(image.height);
+  shot.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) {
+    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
+    shot = {};
+  }
+  png_image_free(&image);
+  return shot;
+}
+
+class HtmlPageTest : public player_test::PlayerTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kChromium)) GTEST_SKIP() << kChromium << " is not installed";
+  }
+
+  fs::path makePage(const fs::path& player) {
+    const fs::path page = directory / "film.html";
+    const test_support::ProgramRun run =
+        test_support::runProgram(KEYREC_PATH, {"html", player.string(), page.string(), "--force"});
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string text = test_support::readFile(page);
+    // Offline: nothing in it names a place to fetch from.
+    EXPECT_EQ(text.find("://"), std::string::npos);
+    return page;
+  }
+
+  // Chromium run on the page until `budgetMs` of virtual time have passed.
+  test_support::ProgramRun browse(const fs::path& page, std::uint64_t budgetMs,
+                                  const std::vector<std::string>& what, const std::string& hash) {
+    std::vector<std::string> arguments = {
+        "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--mute-audio",
+        "--no-first-run", "--user-data-dir=" + (directory / "profile").string(),
+        "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight),
+        "--virtual-time-budget=" + std::to_string(budgetMs)};
+    arguments.insert(arguments.end(), what.begin(), what.end());
+    arguments.push_back("file://" + page.string() + hash);
+    return test_support::runProgram(kChromium, arguments, directory);
+  }
+
+  // The canvas found in the screenshot, scaled back to the PC's pixels, against the picture.
+  void expectScreenshotShows(const fs::path& page, std::uint64_t budgetMs,
+                             const pc::IndexedPicture& expected) {
+    const fs::path png = directory / "shot.png";
+    const test_support::ProgramRun run = browse(page, budgetMs, {"--screenshot=" + png.string()}, "");
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const Screenshot shot = readPng(png);
+    ASSERT_EQ(shot.width, kWindowWidth);
+    ASSERT_EQ(shot.height, kWindowHeight);
+    int left = shot.width, top = shot.height, right = -1, bottom = -1;
+    for (int y = 0; y < shot.height; ++y) {
+      for (int x = 0; x < shot.width; ++x) {
+        if (shot.at(x, y) == kPageBackground) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_EQ(right - left + 1, expected.width * kScaleInWindow);
+    ASSERT_EQ(bottom - top + 1, expected.height * kScaleInWindow);
+    int wrong = 0;
+    for (int y = 0; y < shot.height - top && y / kScaleInWindow < expected.height; ++y) {
+      for (int x = 0; x < shot.width - left && x / kScaleInWindow < expected.width; ++x) {
+        const pc::Rgb want = expected.palette[expected.at(x / kScaleInWindow, y / kScaleInWindow)];
+        if (shot.at(left + x, top + y) != want && wrong++ < 5) {
+          ADD_FAILURE() << "screen pixel " << x / kScaleInWindow << "," << y / kScaleInWindow;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  // A budget past the end prompt, in the middle of a phase that shows blinking text.
+  static std::uint64_t budgetShowingBlinkAfter(std::uint64_t endMs) {
+    const std::uint64_t period = 2 * pc::kTextBlinkHalfPeriodMs;
+    return ((endMs + 2000) / period + 1) * period + pc::kTextBlinkHalfPeriodMs / 2;
+  }
+};
+
+TEST_F(HtmlPageTest, TheShippedRecordingEndsOnTheModelsLastPage) {
+  const keyrec_test::ModelPlayback model = keyrec_test::playModel(KEYPLAY_PATH);
+  const fs::path page = makePage(KEYPLAY_PATH);
+  expectScreenshotShows(page, budgetShowingBlinkAfter(model.endPrompt.atMs), model.lastPage());
+}
+
+TEST_F(HtmlPageTest, ARandomRecordingEndsOnTheModelsLastPage) {
+  writeProgramFile(keyrec_test::randomRecording(25, 300));
+  const keyrec_test::ModelPlayback model = keyrec_test::playModel(programFile);
+  const fs::path page = makePage(programFile);
+  expectScreenshotShows(page, budgetShowingBlinkAfter(model.endPrompt.atMs), model.lastPage());
+}
+
+TEST_F(HtmlPageTest, TheScriptsScreenAfterEveryRecordIsTheModels) {
+  writeProgramFile(keyrec_test::randomRecording(7, 300));
+  const keyrec_test::ModelPlayback model = keyrec_test::playModel(programFile);
+  const fs::path page = makePage(programFile);
+  const test_support::ProgramRun run =
+      browse(page, model.endPrompt.atMs + 5000, {"--dump-dom"}, "#trace");
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::string dom = run.standardOutput;
+  const std::string opening = "<pre id=\"trace\">";
+  const std::size_t start = dom.find(opening);
+  ASSERT_NE(start, std::string::npos) << "the page did not come to its end prompt";
+  const std::size_t end = dom.find("</pre>", start);
+  ASSERT_NE(end, std::string::npos);
+  std::vector<std::string> lines;
+  std::size_t from = start + opening.size();
+  while (from <= end) {
+    const std::size_t newline = std::min(dom.find('\n', from), end);
+    lines.push_back(dom.substr(from, newline - from));
+    from = newline + 1;
+  }
+  // After each record: the screen at the next record's start, the last at the end prompt's.
+  ASSERT_EQ(lines.size() + 1, model.keyChecks.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_EQ(lines[i], model.keyChecks[i + 1].asText()) << "after record " << i + 1;
+  }
+}
+
+}  // namespace
