@@ -21,8 +21,8 @@ int numberOption(std::string_view option, std::string_view value, int lowest, in
     }
     if (digits && number >= lowest && number <= highest) return number;
   }
-  throw UsageError(std::string(option) + " takes a number from " + std::to_string(lowest) +
-                   " to " + std::to_string(highest) + ", not " + cli::quoted(value));
+  throw UsageError(std::string(option) + " takes a number from " + std::to_string(lowest) + " to " +
+                   std::to_string(highest) + ", not " + cli::quoted(value));
 }
 
 }  // namespace

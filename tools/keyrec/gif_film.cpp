@@ -54,7 +54,8 @@ class GifWatcher final : public PlaybackWatcher {
     if (picture == pending_->picture) return;
     if (atCs - pending_->startCs < kShortestFrameCs) {
       if (!shown_) {
-        pending_->picture = std::move(picture);  // the first frame starts the film whatever it shows
+        pending_->picture =
+            std::move(picture);  // the first frame starts the film whatever it shows
       } else if (picture == shown_->picture) {
         pending_ = std::move(shown_);
         shown_.reset();

@@ -11,8 +11,8 @@
 namespace keyrec {
 
 struct GifOptions {
-  int scale = 1;                          // each PC pixel a square of scale x scale
-  std::optional<std::uint8_t> paceKey;    // a digit key typed before the playback starts
+  int scale = 1;                        // each PC pixel a square of scale x scale
+  std::optional<std::uint8_t> paceKey;  // a digit key typed before the playback starts
 };
 
 // Frames shorter than this are never shown whole: browsers draw a delay of 0 or 1 hundredth

@@ -83,8 +83,7 @@ GifWriter::Rectangle GifWriter::changedRectangle(const pc::IndexedPicture& pictu
 void GifWriter::writeImage(const pc::IndexedPicture& picture, Rectangle rectangle) {
   GifFileType* gif = asGif(gif_.get());
   check(gif, EGifPutImageDesc(gif, rectangle.left * scale_, rectangle.top * scale_,
-                              rectangle.width * scale_, rectangle.height * scale_, false,
-                              nullptr));
+                              rectangle.width * scale_, rectangle.height * scale_, false, nullptr));
   std::vector<GifPixelType> line(static_cast<std::size_t>(rectangle.width) * scale_);
   for (int y = rectangle.top; y < rectangle.top + rectangle.height; ++y) {
     const std::uint8_t* source =
@@ -103,8 +102,8 @@ void GifWriter::addFrame(pc::IndexedPicture picture, int delayCs) {
   const GraphicsControlBlock control{DISPOSE_DO_NOT, false, delayCs, NO_TRANSPARENT_COLOR};
   std::array<GifByteType, 4> extension{};
   const std::size_t length = EGifGCBToExtension(&control, extension.data());
-  check(gif, EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length),
-                              extension.data()));
+  check(gif,
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension.data()));
   writeImage(picture, changedRectangle(picture));
   previous_ = std::move(picture);
 }

@@ -30,8 +30,8 @@ std::string base64(const Bytes& bytes) {
   text.reserve((bytes.size() + 2) / 3 * 4);
   for (std::size_t i = 0; i < bytes.size(); i += 3) {
     const std::size_t left = bytes.size() - i;
-    const std::uint32_t group = (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) |
-                                (left > 2 ? bytes[i + 2] : 0);
+    const std::uint32_t group =
+        (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
     text += kDigits[(group >> 18) & 63];
     text += kDigits[(group >> 12) & 63];
     text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
@@ -60,12 +60,19 @@ Screen blankScreen() {
 }
 
 bool sameCells(std::span<const pc::Cell> a, std::span<const pc::Cell> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const pc::Cell& x, const pc::Cell& y) {
-    return x.character == y.character && x.attribute == y.attribute;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const pc::Cell& x, const pc::Cell& y) {
+                      return x.character == y.character && x.attribute == y.attribute;
+                    });
 }
 
-enum Flags : std::uint8_t { kTone = 1, kCursorCell = 2, kCursorRows = 4, kFont = 8, kRowChanges = 16 };
+enum Flags : std::uint8_t {
+  kTone = 1,
+  kCursorCell = 2,
+  kCursorRows = 4,
+  kFont = 8,
+  kRowChanges = 16
+};
 constexpr std::uint8_t kCopiedRow = 0x80;
 constexpr std::uint8_t kFilledRow = 0x40;
 // Cells that did not change between two that did cost no more inside a run than a new run.
@@ -84,8 +91,8 @@ void appendRowChange(Bytes& out, const Screen& before, const Screen& after, int 
   if (std::all_of(now.begin(), now.end(), [&](const pc::Cell& cell) {
         return cell.character == first.character && cell.attribute == first.attribute;
       })) {
-    out.insert(out.end(), {static_cast<std::uint8_t>(index | kFilledRow), first.character,
-                           first.attribute});
+    out.insert(out.end(),
+               {static_cast<std::uint8_t>(index | kFilledRow), first.character, first.attribute});
     return;
   }
   // A scroll moves whole rows: the nearest row that stood as this one now does.
@@ -113,7 +120,8 @@ void appendRowChange(Bytes& out, const Screen& before, const Screen& after, int 
   for (const auto& [column, length] : runs) {
     out.push_back(static_cast<std::uint8_t>(column));
     out.push_back(static_cast<std::uint8_t>(length));
-    appendCells(out, now.subspan(static_cast<std::size_t>(column), static_cast<std::size_t>(length)));
+    appendCells(out,
+                now.subspan(static_cast<std::size_t>(column), static_cast<std::size_t>(length)));
   }
 }
 

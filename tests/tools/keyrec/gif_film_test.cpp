@@ -120,7 +120,8 @@ TEST_F(GifFilmTest, EveryFrameIsTheModelsPictureAtItsTime) {
   ASSERT_EQ(gif.height, 400);
   ASSERT_GT(gif.frames.size(), 300u);
   ASSERT_EQ(gif.palette.size(), 16u);
-  for (int colour = 0; colour < 16; ++colour) EXPECT_EQ(gif.palette[colour], pc::textColour(colour));
+  for (int colour = 0; colour < 16; ++colour)
+    EXPECT_EQ(gif.palette[colour], pc::textColour(colour));
   EXPECT_FALSE(gif.loops);
 
   // A frame is shown from the sum of the delays before it; its picture must be the model's in

@@ -37,8 +37,8 @@ void writeInputs(const test_support::ScratchDirectory& directory) {
   // The end record missing: the player reads past its recording.
   const std::vector<std::uint8_t> cut = player_test::bytesOf(typed);
   std::vector<std::uint8_t> noEnd = cut;
-  const std::vector<std::uint8_t> trailer = player_test::trailerFor(
-      static_cast<std::uint32_t>(cut.size()));
+  const std::vector<std::uint8_t> trailer =
+      player_test::trailerFor(static_cast<std::uint32_t>(cut.size()));
   noEnd.insert(noEnd.end(), trailer.begin(), trailer.end());
   test_support::writeFile(directory / "no-end", programWith(noEnd));
   // A trailer that reaches before the start of the file.

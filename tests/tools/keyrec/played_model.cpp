@@ -67,8 +67,9 @@ std::string ModelScreen::asText() const {
 }
 
 const ModelScreen& ModelPlayback::at(std::uint64_t ms) const {
-  const auto after = std::upper_bound(changes.begin(), changes.end(), ms,
-                                      [](std::uint64_t t, const ModelScreen& s) { return t < s.atMs; });
+  const auto after =
+      std::upper_bound(changes.begin(), changes.end(), ms,
+                       [](std::uint64_t t, const ModelScreen& s) { return t < s.atMs; });
   return after == changes.begin() ? changes.front() : *(after - 1);
 }
 
@@ -106,9 +107,9 @@ ModelPlayback playModel(const std::filesystem::path& program, std::optional<std:
 
 player_test::Records randomRecording(unsigned seed, int count) {
   static constexpr std::array<std::uint8_t, 14> kScanCodes = {
-      pc::kScanLeft,    pc::kScanRight,   pc::kScanUp,      pc::kScanDown, pc::kScanHome,
-      pc::kScanEnd,     pc::kScanCtrlPgUp, pc::kScanCtrlPgDn, pc::kScanIns, pc::kScanDel,
-      pc::kScanCtrlEnd, pc::kScanCtrlHome, pc::kScanAltY,    pc::kScanAltI};
+      pc::kScanLeft,    pc::kScanRight,    pc::kScanUp,       pc::kScanDown, pc::kScanHome,
+      pc::kScanEnd,     pc::kScanCtrlPgUp, pc::kScanCtrlPgDn, pc::kScanIns,  pc::kScanDel,
+      pc::kScanCtrlEnd, pc::kScanCtrlHome, pc::kScanAltY,     pc::kScanAltI};
   static constexpr std::array<std::uint8_t, 6> kAttributes = {0x07, 0x0E, 0x1F, 0x4E, 0x8C, 0x0B};
   std::mt19937 random(seed);
   const auto below = [&](unsigned n) { return static_cast<unsigned>(random() % n); };

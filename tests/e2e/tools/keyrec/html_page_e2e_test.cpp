@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const fs::path kChromium = "/usr/bin/chromium";
 constexpr int kWindowWidth = 1400, kWindowHeight = 900;
-constexpr int kScaleInWindow = 2;               // the largest whole scale of 640x400 that fits
+constexpr int kScaleInWindow = 2;  // the largest whole scale of 640x400 that fits
 constexpr pc::Rgb kPageBackground{0x1c, 0x1c, 0x1c};  // no PC colour, so the canvas stands out
 
 struct Screenshot {
@@ -75,8 +75,13 @@ class HtmlPageTest : public player_test::PlayerTest {
   test_support::ProgramRun browse(const fs::path& page, std::uint64_t budgetMs,
                                   const std::vector<std::string>& what, const std::string& hash) {
     std::vector<std::string> arguments = {
-        "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--mute-audio",
-        "--no-first-run", "--user-data-dir=" + (directory / "profile").string(),
+        "--headless",
+        "--no-sandbox",
+        "--disable-gpu",
+        "--hide-scrollbars",
+        "--mute-audio",
+        "--no-first-run",
+        "--user-data-dir=" + (directory / "profile").string(),
         "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight),
         "--virtual-time-budget=" + std::to_string(budgetMs)};
     arguments.insert(arguments.end(), what.begin(), what.end());
@@ -88,7 +93,8 @@ class HtmlPageTest : public player_test::PlayerTest {
   void expectScreenshotShows(const fs::path& page, std::uint64_t budgetMs,
                              const pc::IndexedPicture& expected) {
     const fs::path png = directory / "shot.png";
-    const test_support::ProgramRun run = browse(page, budgetMs, {"--screenshot=" + png.string()}, "");
+    const test_support::ProgramRun run =
+        browse(page, budgetMs, {"--screenshot=" + png.string()}, "");
     ASSERT_EQ(run.exitStatus, 0) << run.standardError;
     const Screenshot shot = readPng(png);
     ASSERT_EQ(shot.width, kWindowWidth);
