@@ -279,7 +279,8 @@ std::string pageFilmOf(const std::filesystem::path& program) {
   Bytes start, waiting, closing;
   appendChanges(start, blankScreen(), watcher.records.front(), std::nullopt);
   appendChanges(waiting, watcher.records.back(), watcher.waiting, std::nullopt);
-  appendChanges(closing, watcher.waiting, watcher.closing, std::nullopt);
+  // The closing screen follows an Esc as well as the end prompt: it is told whole.
+  appendChanges(closing, blankScreen(), watcher.closing, std::nullopt);
   film["start"] = base64(start);
   film["cycles"] = base64(cycles);
   film["waiting"] = base64(waiting);

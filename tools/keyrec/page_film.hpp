@@ -18,7 +18,8 @@
 //   cycles         the changes each record makes, one after the other; the end record's take
 //                  in the end prompt
 //   waiting        the changes from there to the player's wait for the prompt's key
-//   closing        the changes from there to the screen the player leaves once it is answered
+//   closing        the screen the player leaves once the prompt is answered or Esc is
+//                  typed, as changes from a screen of zero bytes
 //
 // Changes (base64): a flags byte, then what the flags say, in this order: 1 a tone, its index
 // in tones; 2 the cursor's cell, column and row from 1; 4 the cursor's rows in its cell, the
