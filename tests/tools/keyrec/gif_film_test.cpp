@@ -115,6 +115,7 @@ int totalDelayCs(const DecodedGif& gif) {
 TEST_F(GifFilmTest, EveryFrameIsTheModelsPictureAtItsTime) {
   writeProgramFile(keyrec_test::randomRecording(2026, 300));
   const keyrec_test::ModelPlayback model = keyrec_test::playModel(programFile);
+  ASSERT_TRUE(model.reachedPrompt);
   const DecodedGif gif = makeGif({});
   ASSERT_EQ(gif.width, 640);
   ASSERT_EQ(gif.height, 400);
@@ -148,7 +149,7 @@ TEST_F(GifFilmTest, ScaleAndPaceAreTheViewersChoice) {
                    player_test::Records{{13}, {player_test::kEnd}});
   for (const char pace : {'1', '5', '9', '0'}) {
     const keyrec_test::ModelPlayback model =
-        keyrec_test::playModel(programFile, static_cast<std::uint8_t>(pace));
+        keyrec_test::playModel(programFile, {{static_cast<std::uint8_t>(pace), 0}});
     const DecodedGif gif = makeGif({"--scale", "3", "--pace", std::string(1, pace)});
     ASSERT_EQ(gif.width, 1920);
     ASSERT_EQ(gif.height, 1200);

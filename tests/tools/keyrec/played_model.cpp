@@ -53,11 +53,12 @@ pc::IndexedPicture ModelScreen::pictureAt(std::uint64_t ms) const {
   return pc::screenPicture(machine, pc::shownBlinkPhaseAt(machine, ms));
 }
 
-std::string ModelScreen::asText() const {
+std::string ModelScreen::asText(int fontIndex) const {
   const pc::CursorRows rows = pc::cursorRows(cursorShape);
   std::string line = std::to_string(text.cursorColumn()) + " " + std::to_string(text.cursorRow()) +
                      " " + std::to_string(rows.first) + " " +
-                     std::to_string(std::max(0, rows.last - rows.first + 1)) + " 0 ";
+                     std::to_string(std::max(0, rows.last - rows.first + 1)) + " " +
+                     std::to_string(fontIndex) + " ";
   for (const pc::Cell& cell : text.cells()) {
     std::array<char, 5> hex{};
     std::snprintf(hex.data(), hex.size(), "%02x%02x", cell.character, cell.attribute);
@@ -73,24 +74,23 @@ const ModelScreen& ModelPlayback::at(std::uint64_t ms) const {
   return after == changes.begin() ? changes.front() : *(after - 1);
 }
 
-ModelPlayback playModel(const std::filesystem::path& program, std::optional<std::uint8_t> paceKey) {
+ModelPlayback playModel(const std::filesystem::path& program, const std::vector<TypedKey>& keys) {
   ModelPlayback playback;
   pc::Machine machine;
   ModelHost host(machine, playback);
-  if (paceKey) host.scriptKey(*paceKey, 0);
-  bool ended = false;
+  for (const TypedKey& key : keys) host.scriptKey(key.code, key.atMs);
   host.onDamage = [&] {
-    if (ended) return;
+    if (playback.reachedPrompt) return;
     if (!playback.changes.empty() && playback.changes.back().atMs == host.nowMs()) {
       playback.changes.back() = screenOf(machine, host.nowMs());
     } else {
       playback.changes.push_back(screenOf(machine, host.nowMs()));
     }
   };
-  // The only wait for a key is the end prompt's; nothing is scripted to answer it.
+  // The only wait for a key is the end prompt's.
   host.onWait = [&] {
     playback.endPrompt = screenOf(machine, host.nowMs());
-    ended = true;
+    playback.reachedPrompt = true;
   };
   const pc::Attachment attached(machine, host);
   const player::ProgramFileChoice played(program);
@@ -98,10 +98,10 @@ ModelPlayback playModel(const std::filesystem::path& program, std::optional<std:
     player::runPlayer();
   } catch (const pc::InputExhausted&) {
   } catch (const pc::ProgramExit& exit) {
-    ADD_FAILURE() << "the player ended with status " << exit.status << " before its end prompt";
+    EXPECT_EQ(exit.status, 0) << "the player failed";
+    playback.closing = screenOf(machine, host.nowMs());
   }
   player::closeFilesAtExit();
-  EXPECT_TRUE(ended);
   return playback;
 }
 

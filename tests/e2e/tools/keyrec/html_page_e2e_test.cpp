@@ -1,6 +1,6 @@
 // keyrec html: the page played in headless Chromium on its virtual clock, offline. Its
-// screenshot at the end is the model's last page pixel for pixel, and its script's screen after
-// every record is the model's.
+// screenshot at the end is the model's last page pixel for pixel, its script's screen after
+// every record is the model's at the model's time, and the viewer's keys act as in the player.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -24,6 +24,8 @@ const fs::path kChromium = "/usr/bin/chromium";
 constexpr int kWindowWidth = 1400, kWindowHeight = 900;
 constexpr int kScaleInWindow = 2;  // the largest whole scale of 640x400 that fits
 constexpr pc::Rgb kPageBackground{0x1c, 0x1c, 0x1c};  // no PC colour, so the canvas stands out
+// The page's timers fire on the browser's virtual clock, within a millisecond or two.
+constexpr double kTimingSlackMs = 3;
 
 struct Screenshot {
   int width = 0, height = 0;
@@ -123,6 +125,37 @@ class HtmlPageTest : public player_test::PlayerTest {
     EXPECT_EQ(wrong, 0);
   }
 
+  struct TracedScreen {
+    double atMs = 0;
+    std::string screen;
+  };
+
+  // The screens the page's script noted, played until the budget with these test parameters.
+  std::vector<TracedScreen> pageTrace(const fs::path& page, std::uint64_t budgetMs,
+                                      const std::string& parameters) {
+    const test_support::ProgramRun run =
+        browse(page, budgetMs, {"--dump-dom"}, "#trace" + parameters);
+    EXPECT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string& dom = run.standardOutput;
+    const std::string opening = "<pre id=\"trace\">";
+    const std::size_t start = dom.rfind(opening);
+    const std::size_t end = dom.find("</pre>", start);
+    if (start == std::string::npos || end == std::string::npos) {
+      ADD_FAILURE() << "the page did not stop playing";
+      return {};
+    }
+    std::vector<TracedScreen> trace;
+    std::size_t from = start + opening.size();
+    while (from < end) {
+      const std::size_t lineEnd = std::min(dom.find('\n', from), end);
+      const std::string line = dom.substr(from, lineEnd - from);
+      const std::size_t space = line.find(' ');
+      trace.push_back({std::stod(line.substr(0, space)), line.substr(space + 1)});
+      from = lineEnd + 1;
+    }
+    return trace;
+  }
+
   // A budget past the end prompt, in the middle of a phase that shows blinking text.
   static std::uint64_t budgetShowingBlinkAfter(std::uint64_t endMs) {
     const std::uint64_t period = 2 * pc::kTextBlinkHalfPeriodMs;
@@ -143,30 +176,55 @@ TEST_F(HtmlPageTest, ARandomRecordingEndsOnTheModelsLastPage) {
   expectScreenshotShows(page, budgetShowingBlinkAfter(model.endPrompt.atMs), model.lastPage());
 }
 
-TEST_F(HtmlPageTest, TheScriptsScreenAfterEveryRecordIsTheModels) {
+TEST_F(HtmlPageTest, TheScriptsScreenAfterEveryRecordIsTheModelsAtTheModelsTime) {
   writeProgramFile(keyrec_test::randomRecording(7, 300));
   const keyrec_test::ModelPlayback model = keyrec_test::playModel(programFile);
-  const fs::path page = makePage(programFile);
-  const test_support::ProgramRun run =
-      browse(page, model.endPrompt.atMs + 5000, {"--dump-dom"}, "#trace");
-  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  const std::string dom = run.standardOutput;
-  const std::string opening = "<pre id=\"trace\">";
-  const std::size_t start = dom.find(opening);
-  ASSERT_NE(start, std::string::npos) << "the page did not come to its end prompt";
-  const std::size_t end = dom.find("</pre>", start);
-  ASSERT_NE(end, std::string::npos);
-  std::vector<std::string> lines;
-  std::size_t from = start + opening.size();
-  while (from <= end) {
-    const std::size_t newline = std::min(dom.find('\n', from), end);
-    lines.push_back(dom.substr(from, newline - from));
-    from = newline + 1;
-  }
+  const std::vector<TracedScreen> trace =
+      pageTrace(makePage(programFile), model.endPrompt.atMs + 5000, "");
   // After each record: the screen at the next record's start, the last at the end prompt's.
-  ASSERT_EQ(lines.size() + 1, model.keyChecks.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ASSERT_EQ(lines[i], model.keyChecks[i + 1].asText()) << "after record " << i + 1;
+  ASSERT_EQ(trace.size() + 1, model.keyChecks.size());
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    ASSERT_EQ(trace[i].screen, model.keyChecks[i + 1].asText()) << "after record " << i + 1;
+    ASSERT_NEAR(trace[i].atMs, model.keyChecks[i + 1].atMs, kTimingSlackMs) << "record " << i + 1;
+  }
+}
+
+// Keys typed in the middle of a record, where neither the page nor the model can be in doubt
+// about the record that takes them.
+TEST_F(HtmlPageTest, TheViewersKeysActAsInThePlayer) {
+  writeProgramFile(keyrec_test::randomRecording(11, 120));
+  const keyrec_test::ModelPlayback plain = keyrec_test::playModel(programFile);
+  const auto middleOfRecord = [&](std::size_t record) {
+    return (plain.keyChecks[record - 1].atMs + plain.keyChecks[record].atMs) / 2;
+  };
+  const fs::path page = makePage(programFile);
+  struct Case {
+    std::string name;
+    std::vector<keyrec_test::TypedKey> keys;
+    std::string typed;  // the same keys for the page
+  };
+  const std::uint64_t escapeMs = middleOfRecord(10), paceMs = middleOfRecord(5);
+  const std::uint64_t answerMs = plain.endPrompt.atMs + 300;
+  const std::vector<Case> cases = {
+      {"Esc stops after the next record", {{27, escapeMs}}, "Escape@" + std::to_string(escapeMs)},
+      {"9 sets the fastest pace, 0 no wait",
+       {{'9', paceMs}, {'0', middleOfRecord(40)}},
+       "9@" + std::to_string(paceMs) + ",0@" + std::to_string(middleOfRecord(40))},
+      {"a key answers the end prompt", {{'x', answerMs}}, "x@" + std::to_string(answerMs)},
+  };
+  for (const Case& keyCase : cases) {
+    SCOPED_TRACE(keyCase.name);
+    const keyrec_test::ModelPlayback model = keyrec_test::playModel(programFile, keyCase.keys);
+    ASSERT_TRUE(model.closing.has_value());
+    const std::vector<TracedScreen> trace =
+        pageTrace(page, plain.endPrompt.atMs + 5000, "&keys=" + keyCase.typed);
+    // A line for each record played, then the closing screen (in the display's own font).
+    ASSERT_EQ(trace.size(), model.keyChecks.size() + (model.reachedPrompt ? 0 : 1));
+    for (std::size_t i = 0; i + 1 < model.keyChecks.size(); ++i) {
+      ASSERT_EQ(trace[i].screen, model.keyChecks[i + 1].asText()) << "after record " << i + 1;
+      ASSERT_NEAR(trace[i].atMs, model.keyChecks[i + 1].atMs, kTimingSlackMs) << "record " << i + 1;
+    }
+    EXPECT_EQ(trace.back().screen, model.closing->asText(1));
   }
 }
 
