@@ -66,13 +66,12 @@ bool sameCells(std::span<const pc::Cell> a, std::span<const pc::Cell> b) {
                     });
 }
 
-enum Flags : std::uint8_t {
-  kTone = 1,
-  kCursorCell = 2,
-  kCursorRows = 4,
-  kFont = 8,
-  kRowChanges = 16
-};
+// The flags of a set of changes, and the marks of a row's change (page_film.hpp).
+constexpr std::uint8_t kTone = 1;
+constexpr std::uint8_t kCursorCell = 2;
+constexpr std::uint8_t kCursorRows = 4;
+constexpr std::uint8_t kFont = 8;
+constexpr std::uint8_t kRowChanges = 16;
 constexpr std::uint8_t kCopiedRow = 0x80;
 constexpr std::uint8_t kFilledRow = 0x40;
 // Cells that did not change between two that did cost no more inside a run than a new run.
