@@ -82,12 +82,10 @@ class HtmlPageTest : public player_test::PlayerTest {
   test_support::ProgramRun browse(const fs::path& page, std::uint64_t budgetMs,
                                   const std::vector<std::string>& what, const std::string& hash) {
     std::vector<std::string> arguments = {
-        "--headless",
-        "--no-sandbox",
-        "--disable-gpu",
-        "--hide-scrollbars",
-        "--mute-audio",
+        "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars", "--mute-audio",
         "--no-first-run",
+        // Sound without a gesture, so the typed keys start the click through Web Audio.
+        "--autoplay-policy=no-user-gesture-required",
         "--user-data-dir=" + (directory / "profile").string(),
         "--window-size=" + std::to_string(kWindowWidth) + "," + std::to_string(kWindowHeight),
         "--virtual-time-budget=" + std::to_string(budgetMs)};
