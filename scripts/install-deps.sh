@@ -26,6 +26,8 @@ packages=(
   mlterm konsole kitty                      # the other terminals the pixel view is photographed in
   fonts-dejavu-core libgl1-mesa-dri         # their fonts; the software OpenGL kitty draws with
   nlohmann-json3-dev                        # asciicast files written by keyrec cast
+  libgif-dev                                # animated GIFs written by keyrec gif
+  chromium                                  # the page of keyrec html played in tests
 )
 
 missing=()

@@ -14,6 +14,8 @@
 #include "cli/arguments.hpp"
 #include "tools/keyrec/cast_command.hpp"
 #include "tools/keyrec/file_io.hpp"
+#include "tools/keyrec/gif_command.hpp"
+#include "tools/keyrec/html_command.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/record.hpp"
 #include "tools/keyrec/record_command.hpp"
@@ -33,6 +35,8 @@ constexpr std::string_view kUsage = R"(Usage:
   keyrec dump PROGRAM [-o SOURCE]
   keyrec record OUTPUT [--force] [--player PLAYER]
   keyrec cast PROGRAM OUTPUT.cast
+  keyrec gif PROGRAM OUTPUT.gif [--scale N] [--pace N] [--force]
+  keyrec html PROGRAM OUTPUT.html [--force]
   keyrec --help | --version
 
   compile  turns a recording source into the player's 2-byte records.
@@ -47,6 +51,11 @@ constexpr std::string_view kUsage = R"(Usage:
            then; an existing OUTPUT is only replaced with --force.
   cast     writes the playback of PROGRAM's recording at the player's
            default pace as an asciicast v2 file for asciinema's players.
+  gif      writes it as an animated GIF in the player's font and colours,
+           each pixel N x N with --scale, at the pace of digit key N with
+           --pace; it ends on the page at the end prompt.
+  html     writes it as one web page that plays it offline in a browser,
+           with the digit keys, Esc and the click as in the player.
 
 An output is written whole or not at all, replacing the file (or the symbolic
 link) of its name; an output that is one of the inputs is refused.
@@ -155,12 +164,18 @@ int run(int argc, char** argv) {
       (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "--version")) {
     return *cli::answerArguments(kProgram, arguments);
   }
-  // These two read their own options.
+  // These read their own options.
   if (argc > 1 && std::string_view(argv[1]) == "record") {
     return keyrec::runRecordCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
   }
   if (argc > 1 && std::string_view(argv[1]) == "cast") {
     return keyrec::runCastCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "gif") {
+    return keyrec::runGifCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "html") {
+    return keyrec::runHtmlCommand(std::span(argv + 2, static_cast<std::size_t>(argc - 2)));
   }
   const CommandLine line = parseCommandLine(argc, argv);
   if (line.command == "compile") {
