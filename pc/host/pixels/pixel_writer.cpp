@@ -31,6 +31,13 @@ std::vector<CellRect> wholeBands(CellRect cells, int cellHeight, int rows) {
   return {upper, lower};
 }
 
+void markCells(std::vector<std::uint32_t>& imageOfCell, CellRect cells, std::uint32_t image) {
+  for (int row = cells.firstRow; row <= cells.lastRow; ++row) {
+    const auto rowStart = imageOfCell.begin() + (row - 1) * PixelWriter::kColumns;
+    std::fill(rowStart + cells.firstColumn - 1, rowStart + cells.lastColumn, image);
+  }
+}
+
 }  // namespace
 
 PixelWriter::PixelWriter(CellSizePx cell, int terminalColumns, int terminalRows) {
@@ -42,6 +49,7 @@ void PixelWriter::invalidate(CellSizePx cell, int terminalColumns, int terminalR
   columns_ = std::clamp(terminalColumns, 0, kColumns);
   rows_ = std::clamp(terminalRows, 0, kRows);
   shown_.reset();
+  imageOfCell_.assign(static_cast<std::size_t>(kColumns) * kRows, 0);
 }
 
 std::vector<CellRect> PixelWriter::changedCells(const IndexedPicture& before,
@@ -95,20 +103,36 @@ IndexedPicture PixelWriter::cellsPicture(const IndexedPicture& picture, CellSize
 std::string PixelWriter::update(IndexedPicture next) {
   std::string out;
   if (!shown_) out += kPicturesStart;
-  // Each update states the mode its images need, whatever the terminal was left in.
-  const std::size_t before = out.size();
-  out += kSixelDisplayModeOff;
-  for (const CellRect& cells : cellsToSend(shown_, next)) sendCells(out, next, cells);
-  if (out.size() == before + std::string_view(kSixelDisplayModeOff).size()) out.resize(before);
+  std::vector<CellRect> images = imagesOf(cellsToSend(shown_, next));
+  if (imagesShownAfter(images) > kMostImagesShown) {
+    images = imagesOf({CellRect{1, 1, kColumns, kRows}});
+  }
   shown_ = std::move(next);
+  if (images.empty()) return out;
+  // Each update states the mode its images need, whatever the terminal was left in.
+  out += kSixelDisplayModeOff;
+  for (const CellRect& cells : images) sendImage(out, *shown_, cells);
   return out;
 }
 
-void PixelWriter::sendCells(std::string& out, const IndexedPicture& picture, CellRect cells) {
-  cells.lastColumn = std::min(cells.lastColumn, columns_);
-  cells.lastRow = std::min(cells.lastRow, rows_);
-  if (cells.lastColumn < cells.firstColumn || cells.lastRow < cells.firstRow) return;
-  for (const CellRect& part : wholeBands(cells, cell_.height, rows_)) sendImage(out, picture, part);
+std::vector<CellRect> PixelWriter::imagesOf(const std::vector<CellRect>& cells) const {
+  std::vector<CellRect> images;
+  for (CellRect clipped : cells) {
+    clipped.lastColumn = std::min(clipped.lastColumn, columns_);
+    clipped.lastRow = std::min(clipped.lastRow, rows_);
+    if (clipped.lastColumn < clipped.firstColumn || clipped.lastRow < clipped.firstRow) continue;
+    for (const CellRect& part : wholeBands(clipped, cell_.height, rows_)) images.push_back(part);
+  }
+  return images;
+}
+
+int PixelWriter::imagesShownAfter(const std::vector<CellRect>& images) const {
+  std::vector<std::uint32_t> shown = imageOfCell_;
+  std::uint32_t number = imagesSent_;
+  for (const CellRect& cells : images) markCells(shown, cells, ++number);
+  std::erase(shown, 0);
+  std::sort(shown.begin(), shown.end());
+  return static_cast<int>(std::unique(shown.begin(), shown.end()) - shown.begin());
 }
 
 void PixelWriter::sendImage(std::string& out, const IndexedPicture& picture, CellRect cells) {
@@ -116,6 +140,7 @@ void PixelWriter::sendImage(std::string& out, const IndexedPicture& picture, Cel
   // matter, as every image is placed anew.
   out += "\x1b[" + std::to_string(cells.firstRow) + ';' + std::to_string(cells.firstColumn) + 'H';
   out += encodeSixel(cellsPicture(picture, cell_, cells));
+  markCells(imageOfCell_, cells, ++imagesSent_);
 }
 
 }  // namespace pc::terminal

@@ -5,8 +5,12 @@
 // changed region goes out as an opaque image of exactly its cells, drawn at its top-left cell
 // by moving the cursor there, so no terminal has to keep pixels it was not sent, nor agree on
 // where an image is anchored. The terminal needs a row to spare below the 80x25 cells: some
-// terminals leave the cursor on the row below an image. Pure: produces bytes.
+// terminals leave the cursor on the row below an image. A terminal keeps an image while any of
+// its cells still shows it, and some keep only so many (mlterm 3.9 draws none beyond 512, and
+// none ever after): where an update would leave more than kMostImagesShown images on the screen,
+// the whole picture is sent instead, which covers them all. Pure: produces bytes.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +35,9 @@ class PixelWriter {
  public:
   static constexpr int kColumns = 80;
   static constexpr int kRows = 25;
+  // Images a writer leaves on the terminal at most: half of what mlterm keeps, so that a
+  // terminal that lets go of covered images late still has room.
+  static constexpr int kMostImagesShown = 256;
 
   PixelWriter(CellSizePx cell, int terminalColumns, int terminalRows);
 
@@ -53,13 +60,19 @@ class PixelWriter {
                                      CellRect cells);
 
  private:
-  // The images that send `cells` (clipped to the cells on the terminal), each at its cell.
-  void sendCells(std::string& out, const IndexedPicture& picture, CellRect cells);
+  // The images that send `cells` (clipped to the cells on the terminal), each its cells.
+  std::vector<CellRect> imagesOf(const std::vector<CellRect>& cells) const;
+  // How many images the terminal shows once `images` are drawn over what it shows now.
+  int imagesShownAfter(const std::vector<CellRect>& images) const;
   void sendImage(std::string& out, const IndexedPicture& picture, CellRect cells);
 
   CellSizePx cell_;
   int columns_ = 0, rows_ = 0;  // the part of the 80x25 cells that fits on the terminal
   std::optional<IndexedPicture> shown_;
+  // The image each of the 80x25 cells shows, row after row: 0 for none, else the image's
+  // number, counted from 1 by the writer.
+  std::vector<std::uint32_t> imageOfCell_;
+  std::uint32_t imagesSent_ = 0;
 };
 
 }  // namespace pc::terminal

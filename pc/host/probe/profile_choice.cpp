@@ -11,6 +11,7 @@ ColourDepth chooseColourDepth(const TerminalEnvironment& environment, const Term
   if (!insideScreen && environment.colorTerm &&
       (*environment.colorTerm == "truecolor" || *environment.colorTerm == "24bit"))
     return ColourDepth::truecolor;
+  if (!insideScreen && environment.insideMlterm) return ColourDepth::truecolor;
   if (type.directColour || directColourReadBack) return ColourDepth::truecolor;
   if (type.colours >= 256) return ColourDepth::indexed256;
   if (type.colours >= 16) return ColourDepth::ansi16;

@@ -17,9 +17,6 @@ struct TerminalFeatures {
   bool sixel = false;         // its device attributes include sixel graphics
   std::optional<CellSizePx> cellSize;
   bool kittyGraphics = false;  // it answered OK to the kitty graphics protocol's query
-  // It declares sixel graphics but is known to stop showing a run of sixel pictures partway
-  // (its window stays as it was while the program goes on): mlterm 3.9, photographed.
-  bool sixelStalls = false;
   bool operator==(const TerminalFeatures&) const = default;
 };
 

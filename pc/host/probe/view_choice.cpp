@@ -5,13 +5,8 @@ namespace {
 
 constexpr CellSizePx kSmallestWholeCell{8, 16};
 
-// Sixel pictures the terminal shows through a whole run.
-bool showsSixel(const TerminalFeatures& features) {
-  return features.sixel && !features.sixelStalls;
-}
-
 PictureTransport transportFor(const TerminalFeatures& features) {
-  if (showsSixel(features) && features.kittyGraphics) return kPreferredTransport;
+  if (features.sixel && features.kittyGraphics) return kPreferredTransport;
   return features.kittyGraphics ? PictureTransport::kitty : PictureTransport::sixel;
 }
 
@@ -27,7 +22,7 @@ ViewChoice chooseView(const char* variable, const TerminalFeatures& features, in
                           features.cellSize->width >= kSmallestWholeCell.width &&
                           features.cellSize->height >= kSmallestWholeCell.height;
   const bool pictures =
-      (showsSixel(features) || features.kittyGraphics) && wholeCells && rows >= kPixelViewRows;
+      (features.sixel || features.kittyGraphics) && wholeCells && rows >= kPixelViewRows;
   return {pictures ? View::pixels : View::cells, transport, cellSize};
 }
 

@@ -4,8 +4,7 @@
 // graphics protocol. The environment variable TOVAKE_VIEW chooses the view: "cells", "pixels",
 // or "auto" (also when unset or anything else), which picks pixels only where the terminal can
 // show them whole:
-// - it declares sixel graphics (device attributes) and is not known to stall on them, or it
-//   answers the kitty graphics query;
+// - it declares sixel graphics (device attributes) or answers the kitty graphics query;
 // - it reports a cell size of at least 8x16 pixels, so that no pixel of either screen is lost;
 // - it has a row to spare below the 80x25 cells: a terminal may draw no sixel band below its last
 //   row's top without scrolling (xterm does not).

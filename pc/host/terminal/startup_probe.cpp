@@ -4,17 +4,11 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 
 #include "pc/host/probe/probe_replies.hpp"
 #include "system/system_call.hpp"
 
 namespace pc::terminal {
-namespace {
-
-constexpr const char* kSixelStallingTerminalVariable = "MLTERM";
-
-}  // namespace
 
 TerminalFeatures probeTerminal(TerminalSession& session, std::string& typed) {
   ProbeReplies replies;
@@ -36,11 +30,7 @@ TerminalFeatures probeTerminal(TerminalSession& session, std::string& typed) {
   }
   replies.finish(typed);
   const TerminalSize size = session.size();
-  TerminalFeatures features =
-      replies.features(size.columns, size.rows, size.pixelWidth, size.pixelHeight);
-  // mlterm says who it is in its children's environment; it cannot tell it in its replies.
-  features.sixelStalls = std::getenv(kSixelStallingTerminalVariable) != nullptr;
-  return features;
+  return replies.features(size.columns, size.rows, size.pixelWidth, size.pixelHeight);
 }
 
 }  // namespace pc::terminal

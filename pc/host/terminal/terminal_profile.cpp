@@ -37,7 +37,7 @@ TerminalProfile profileNow(const TerminalFeatures& features) {
 
 TerminalEnvironment environmentNow() {
   return TerminalEnvironment{variable("TERM"), variable("COLORTERM"), variable("STY").has_value(),
-                             variable("TMUX").has_value()};
+                             variable("TMUX").has_value(), variable("MLTERM").has_value()};
 }
 
 std::string localeCodeset() {

@@ -110,12 +110,7 @@ TERMINALS = {
     "mlterm": dict(
         tools=("mlterm",),
         start=lambda command, home: ["mlterm", "-g", "80x26+0+0", "-e", *command],
-        check="pixels",
-        # Photographed: its window stops changing partway through keyplay's run of pictures
-        # (the player waits at its end prompt, the window shows a page from the middle), so
-        # auto gives it cells and there is no picture to compare.
-        known_fault="mlterm 3.9 stops showing sixel pictures partway through a run, so auto "
-                    "picks cells there (docs/terminals.md)"),
+        check="pixels"),
     "konsole": dict(
         tools=("konsole",),
         setup=konsole_profile,
@@ -559,9 +554,6 @@ def test(name, bin_dir):
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (scripts/install-deps.sh installs "
               f"them)")
-        return SKIP
-    if kind.get("known_fault"):
-        print(f"skipped: {kind['known_fault']}")
         return SKIP
     with tempfile.TemporaryDirectory(prefix=f"pixel-view-{name}.") as scratch:
         run = Run(bin_dir, scratch)

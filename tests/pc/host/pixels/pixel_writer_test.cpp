@@ -257,6 +257,38 @@ TEST(PixelWriter, UpdatesShowTheModelsPictureOnATerminalThatKeepsNothing) {
   }
 }
 
+// Typing as keyplay shows a document, a picture after each key, lines of different lengths and
+// the page written over again from its top: each key's image covers parts of earlier ones, which
+// a terminal keeps while any of their cells shows them. A terminal that keeps no more images than
+// the writer promises to leave (mlterm keeps 512, then draws no more) must still show every key.
+TEST(PixelWriter, LongTypingFitsATerminalThatKeepsFewImages) {
+  for (const CellSizePx cell : {CellSizePx{10, 19}, CellSizePx{8, 16}}) {
+    SCOPED_TRACE(testing::Message() << cell.width << "x" << cell.height);
+    std::mt19937 random(7);
+    Machine machine = textMachine();
+    PixelWriter writer(cell, kTerminalColumns, kTerminalRows);
+    SixelCanvas canvas(cell, kTerminalColumns, kTerminalRows, PixelWriter::kMostImagesShown);
+    TextScreen& text = machine.text;
+    text.setCursor(80, 25);  // out of the way: each key changes its own cell only
+    int column = 1, row = 1, lineLength = 60;
+    IndexedPicture picture;
+    for (int key = 0; key < 3000; ++key) {
+      text.put(column, row, Cell{static_cast<std::uint8_t>('a' + random() % 26), 0x0b});
+      if (column < lineLength) {
+        ++column;
+      } else {
+        column = 1;
+        row = row % 24 + 1;
+        lineLength = 40 + static_cast<int>(random() % 40);
+      }
+      picture = screenPicture(machine);
+      canvas.feed(writer.update(picture));
+      ASSERT_EQ(canvas.dropped(), 0) << "key " << key;
+    }
+    EXPECT_EQ(differing(canvas, picture, cell), 0);
+  }
+}
+
 TEST(PixelWriter, NothingIsDrawnBeyondASmallerTerminal) {
   const CellSizePx cell{8, 16};
   PixelWriter writer(cell, 40, 10);

@@ -35,7 +35,9 @@ DecodedImage decodeSixel(std::string_view image) {
   return decoded;
 }
 
-SixelCanvas::SixelCanvas(CellSizePx cell, int columns, int rows) : cell_(cell), rows_(rows) {
+SixelCanvas::SixelCanvas(CellSizePx cell, int columns, int rows, int mostImages)
+    : cell_(cell), rows_(rows), mostImages_(mostImages) {
+  imageOfCell_.assign(static_cast<std::size_t>(columns) * rows, 0);
   canvas_.width = columns * cell.width;
   canvas_.height = rows * cell.height;
   canvas_.pixels.assign(static_cast<std::size_t>(canvas_.width) * canvas_.height, kUnpainted);
@@ -89,6 +91,7 @@ void SixelCanvas::csi(std::string_view parameters, char final) {
   } else if (final == 'J' && parameters == "2") {
     std::fill(canvas_.pixels.begin(), canvas_.pixels.end(), kUnpainted);
     std::fill(canvas_.set.begin(), canvas_.set.end(), false);
+    std::fill(imageOfCell_.begin(), imageOfCell_.end(), 0);
   } else if ((final == 'h' || final == 'l') && parameters == "?80") {
     displayMode_ = final == 'h';
   } else if (std::string_view("ABCDEFGIZ`adersu").find(final) != std::string_view::npos) {
@@ -109,6 +112,15 @@ void SixelCanvas::draw(std::string_view bytes) {
     EXPECT_LE(top + bandsHeight, (rows_ - 1) * cell_.height)
         << "an image reaching into the last row, at row " << cursorRow_;
   }
+  if (!displayMode_) cursorKnown_ = false;
+  const auto cellsOver = [](int pixels, int cellPixels) {
+    return (pixels + cellPixels - 1) / cellPixels;
+  };
+  if (!keep(left / cell_.width, top / cell_.height, cellsOver(image.width, cell_.width),
+            cellsOver(bandsHeight, cell_.height))) {
+    ++dropped_;
+    return;
+  }
   for (int y = 0; y < bandsHeight && top + y < canvas_.height; ++y) {
     for (int x = 0; x < image.width && left + x < canvas_.width; ++x) {
       const bool set = y < image.height && image.isSet(x, y);
@@ -119,7 +131,23 @@ void SixelCanvas::draw(std::string_view bytes) {
   }
   placed_.push_back(PlacedImage{left / cell_.width + 1, top / cell_.height + 1, image.width,
                                 image.height, std::string(bytes)});
-  if (!displayMode_) cursorKnown_ = false;
+}
+
+bool SixelCanvas::keep(int column, int row, int columns, int rows) {
+  const int screenColumns = canvas_.width / cell_.width;
+  std::vector<int> after = imageOfCell_;
+  const int image = static_cast<int>(placed_.size()) + 1;
+  for (int y = row; y < std::min(row + rows, rows_); ++y) {
+    for (int x = column; x < std::min(column + columns, screenColumns); ++x) {
+      after[static_cast<std::size_t>(y) * screenColumns + x] = image;
+    }
+  }
+  std::vector<int> shown = after;
+  std::erase(shown, 0);
+  std::sort(shown.begin(), shown.end());
+  if (std::unique(shown.begin(), shown.end()) - shown.begin() > mostImages_) return false;
+  imageOfCell_ = std::move(after);
+  return true;
 }
 
 }  // namespace pc::terminal

@@ -13,8 +13,6 @@ TEST(ViewChoice, TheVariableAndWhatTheTerminalSaid) {
   const TerminalFeatures kittyNoSize{true, false, std::nullopt, true};
   const TerminalFeatures kittySmall{true, false, CellSizePx{8, 15}, true};
   const TerminalFeatures both10x19{false, true, CellSizePx{10, 19}, true};
-  const TerminalFeatures stalling10x19{false, true, CellSizePx{10, 19}, false, true};
-  const TerminalFeatures stallingBoth10x19{false, true, CellSizePx{10, 19}, true, true};
   const TerminalFeatures plain10x20{true, false, CellSizePx{10, 20}};
   const TerminalFeatures nothing{};
   const CellSizePx assumed{8, 16};
@@ -39,10 +37,6 @@ TEST(ViewChoice, TheVariableAndWhatTheTerminalSaid) {
       {nullptr, kittySmall, 26, {View::cells, kitty, {8, 15}}},
       {nullptr, kitty10x20, 25, {View::cells, kitty, {10, 20}}},  // no row to spare
       {nullptr, both10x19, 26, {View::pixels, preferred, {10, 19}}},
-      // A terminal known to stall on sixel pictures gets them only when asked, or by kitty.
-      {nullptr, stalling10x19, 26, {View::cells, sixel, {10, 19}}},
-      {"pixels", stalling10x19, 26, {View::pixels, sixel, {10, 19}}},
-      {nullptr, stallingBoth10x19, 26, {View::pixels, kitty, {10, 19}}},
       {"cells", kitty10x20, 26, {View::cells, kitty, {10, 20}}},
       {nullptr, plain10x20, 26, {View::cells, sixel, {10, 20}}},
       {nullptr, nothing, 26, {View::cells, sixel, assumed}},

@@ -26,6 +26,7 @@ struct Surroundings {
   bool sty = false;
   std::string probeReply;
   bool tmux = false;
+  bool mlterm = false;
 };
 
 struct Outcome {
@@ -35,7 +36,7 @@ struct Outcome {
 
 Outcome outcomeIn(const Surroundings& surroundings) {
   const TerminalEnvironment environment{surroundings.term, surroundings.colorTerm, surroundings.sty,
-                                        surroundings.tmux};
+                                        surroundings.tmux, surroundings.mlterm};
   const TerminalType type = readTerminalType(environment.term);
   ProbeReplies replies;
   std::string typed;
@@ -97,6 +98,15 @@ TEST(TerminalProfile, ColourDepthAndRefusalFromTheSurroundings) {
       {"tmux inside GNU screen keeps the palette",
        {"tmux-256color", {}, true, kOnlyAttributes, true},
        indexed256,
+       false},
+      {"mlterm says so only in MLTERM",
+       {"mlterm", {}, false, kOnlyAttributes, false, true},
+       truecolor,
+       false},
+      {"mlterm without MLTERM", {"mlterm", {}, false, kOnlyAttributes}, ansi8, false},
+      {"GNU screen inside mlterm keeps its palette",
+       {"screen", {}, true, kOnlyAttributes, false, true},
+       ansi8,
        false},
       {"Linux console", {"linux", {}, false, kOnlyAttributes}, ansi8, false},
       {"vt100 has no colours: 8", {"vt100", {}, false, kOnlyAttributes}, ansi8, false},
