@@ -57,7 +57,7 @@ void writeInputs(const test_support::ScratchDirectory& directory) {
 }
 
 const std::vector<BadInput> kBadInputs = {
-    {"the player without a recording", "bare", "out.{ext}", "before its end prompt"},
+    {"the player without a recording", "bare", "out.{ext}", "holds no recording"},
     {"a recording without its end record", "no-end", "out.{ext}", "before its end prompt"},
     {"a trailer reaching before the file", "too-long", "out.{ext}", "lie before the trailer"},
     {"a file too short for a trailer", "tiny", "out.{ext}", "too few to hold"},
