@@ -32,6 +32,11 @@ std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written = nullptr);
 
+// Tests the requested members as extractMembers extracts them, lengths and CRCs checked, and
+// prints the same lines, but changes nothing: every output, whole or not, is discarded unnamed.
+std::string testMembers(const std::string& archiveFileName,
+                        const std::vector<MemberRequest>& members);
+
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.
 void endArchiverNow();

@@ -39,10 +39,13 @@ struct Pending {
   host::Output output;
 };
 
+// What becomes of a member the helper reports whole: it gets its name, or (a test) is discarded.
+enum class WholeMember { named, discarded };
+
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
                   std::vector<Pending>& batch, std::string& printed,
-                  std::vector<WrittenMember>* written) {
+                  std::vector<WrittenMember>* written, WholeMember whole) {
   protocol::Request request{archive.size, {}};
   std::vector<int> fds{archive.fd};
   for (const Pending& pending : batch) {
@@ -57,7 +60,7 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
     switch (event.kind) {
       case EventKind::result: {
         auto outcome = static_cast<Outcome>(event.value);
-        if (outcome == Outcome::ok) {
+        if (outcome == Outcome::ok && whole == WholeMember::named) {
           if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
             outcome = Outcome::writeError;
           } else if (written != nullptr) {
@@ -93,14 +96,9 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
   for (Pending& pending : batch) host::discardOutput(pending.output);
 }
 
-}  // namespace
-}  // namespace dos::archiver
-
-namespace dos {
-
-std::string extractMembers(const std::string& archiveFileName,
-                           const std::vector<MemberRequest>& members,
-                           std::vector<WrittenMember>* written) {
+std::string extractOrTest(const std::string& archiveFileName,
+                          const std::vector<MemberRequest>& members,
+                          std::vector<WrittenMember>* written, WholeMember whole) {
   std::string printed;
   host::OpenedArchive archive;
   if (const int error = host::openArchive(archiveFileName, archive); error != 0) {
@@ -109,7 +107,7 @@ std::string extractMembers(const std::string& archiveFileName,
     return printed;
   }
 
-  std::vector<archiver::Pending> batch;
+  std::vector<Pending> batch;
   for (const MemberRequest& member : members) {
     if (!isPlainFileName(member.targetName)) {
       addLine(printed, memberLine(member.asked, archiveFileName, kInvalidTargetName));
@@ -121,14 +119,31 @@ std::string extractMembers(const std::string& archiveFileName,
       continue;
     }
     batch.push_back({&member, output});
-    if (batch.size() == archiver::protocol::kMaxMembers) {
-      archiver::extractBatch(archive, archiveFileName, batch, printed, written);
+    if (batch.size() == protocol::kMaxMembers) {
+      extractBatch(archive, archiveFileName, batch, printed, written, whole);
       batch.clear();
     }
   }
-  if (!batch.empty()) archiver::extractBatch(archive, archiveFileName, batch, printed, written);
+  if (!batch.empty()) extractBatch(archive, archiveFileName, batch, printed, written, whole);
   host::closeFile(archive.fd);
   return printed;
+}
+
+}  // namespace
+}  // namespace dos::archiver
+
+namespace dos {
+
+std::string extractMembers(const std::string& archiveFileName,
+                           const std::vector<MemberRequest>& members,
+                           std::vector<WrittenMember>* written) {
+  return archiver::extractOrTest(archiveFileName, members, written, archiver::WholeMember::named);
+}
+
+std::string testMembers(const std::string& archiveFileName,
+                        const std::vector<MemberRequest>& members) {
+  return archiver::extractOrTest(archiveFileName, members, nullptr,
+                                 archiver::WholeMember::discarded);
 }
 
 void endArchiverNow() {
