@@ -3,13 +3,19 @@
 // (plain lines) and error, and the directory it leaves: a --yes run leaves what an interactive
 // run that answers Y leaves, byte for byte; a dry run leaves everything as it was.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/renamer/tovake_session.hpp"
@@ -17,6 +23,8 @@
 #include "tests/support/run_program.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/test_data.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -259,6 +267,45 @@ TEST_F(UnreadableDirectory, IsRefusedWithOneLine) {
         << row.folder << ": " << run.standardError;
     EXPECT_EQ(run.standardOutput, "") << row.folder;
     EXPECT_EQ(contents(folder), before) << row.folder;
+  }
+}
+
+// A signal in the middle of a run without a terminal: the run ends with 128 + the signal, its
+// helper's work undone, no hidden file left, and every line logged so far whole.
+TEST_F(PlainRun, SignalEndsTheRunWithItsStatusAndLeavesNoHiddenFile) {
+  for (int number = 0; number < 2000; ++number) {
+    fs::copy_file(lzhFixture("lh5-l1.lzh"), archives_ / ("A" + std::to_string(number) + ".lzh"));
+  }
+  const fs::path log = root_ / "log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = TOVAKE_PATH, yes = "--yes", option = "-C", folder = archives_.string();
+  char* argv[] = {program.data(), yes.data(), option.data(), folder.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Some archives in: the log names some of them.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (test_support::readFile(log).find("REN FILE_ID.DIZ A1") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+  }
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+
+  const std::string text = test_support::readFile(log);
+  EXPECT_NE(text.find("Processing..LHA files!\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\n")) << "a line cut short";
+  EXPECT_EQ(text.find("Every archive can now say"), std::string::npos) << "the run had ended before the signal";
+  for (const auto& entry : fs::directory_iterator(archives_)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
 }
 
