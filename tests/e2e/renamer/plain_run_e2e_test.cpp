@@ -303,7 +303,8 @@ TEST_F(PlainRun, SignalEndsTheRunWithItsStatusAndLeavesNoHiddenFile) {
   const std::string text = test_support::readFile(log);
   EXPECT_NE(text.find("Processing..LHA files!\n"), std::string::npos) << text;
   EXPECT_TRUE(text.ends_with("\n")) << "a line cut short";
-  EXPECT_EQ(text.find("Every archive can now say"), std::string::npos) << "the run had ended before the signal";
+  EXPECT_EQ(text.find("Every archive can now say"), std::string::npos)
+      << "the run had ended before the signal";
   for (const auto& entry : fs::directory_iterator(archives_)) {
     EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
   }
