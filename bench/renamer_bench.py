@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Times tovake on N copies of an archive against the shell loop a Linux user would write and
 against the limit: one process that decodes every description with liblhasa and renames it.
+tovake runs twice: on a terminal, answered as a user answers, and as a script runs it,
+`tovake --yes -C DIR` with no terminal (standard input from /dev/null, its log to a file).
 
 Usage: bench/renamer_bench.py [TOVAKE] [ARCHIVE]   (defaults: the default build, a fixture)
 
 For N = 1,000, 10,000 and 50,000 (BENCH_COUNTS="100 1000" picks others) it runs the three in
 three interleaved rounds (BENCH_ROUNDS), and prints the best time per archive of each, tovake's
-ratio to the limit and to the loop, the growth of tovake's time per archive from the smallest N
+ratio to the limit and to the loop, the --yes run's ratio to the limit, the growth of tovake's time per archive from the smallest N
 to the largest, and each one's peak memory at each N. A separate run at the smallest N under
 strace counts the system calls and the processes started per archive (all processes together).
 tovake's time is its whole run, the title screen and the opening animation included.
@@ -162,9 +164,23 @@ def run_command(argv, directory, wrapper):
     return time.monotonic() - started
 
 
+def run_yes(directory, wrapper):
+    """tovake --yes -C DIR from another directory, as a cron job starts it."""
+    started = time.monotonic()
+    with open(os.path.join(directory, "..", os.path.basename(directory) + ".log"), "w") as log:
+        status = subprocess.run(list(wrapper) + [TOVAKE, "--yes", "-C", directory], cwd="/",
+                                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                check=False).returncode
+    seconds = time.monotonic() - started
+    if status != 0:
+        raise RuntimeError(f"tovake --yes ended with status {status}")
+    return seconds
+
+
 def runners(limit):
     return {
         "tovake": run_tovake,
+        "yes": run_yes,
         "limit": lambda directory, wrapper: run_command([limit], directory, wrapper),
         "loop": lambda directory, wrapper: run_command(["/bin/bash", "-c", SHELL_LOOP], directory,
                                                        wrapper),
@@ -183,6 +199,13 @@ def timed_run(name, run, count, peak, folder):
         return seconds, peak_kb
     finally:
         shutil.rmtree(directory)
+        remove_log(directory)
+
+
+def remove_log(directory):
+    log = directory + ".log"
+    if os.path.exists(log):
+        os.remove(log)
 
 
 def counted_run(run, count, folder):
@@ -193,6 +216,7 @@ def counted_run(run, count, folder):
         run(directory, ["/usr/bin/strace", "-f", "-c", "-o", summary])
     finally:
         shutil.rmtree(directory)
+        remove_log(directory)
     calls = forks = 0
     for line in open(summary):
         fields = line.split()
@@ -222,10 +246,13 @@ def main():
                     print(f"round {round_number + 1} N={count:6d} {name:6s} {seconds:9.3f} s",
                           flush=True)
         print()
-        print("     N   tovake/archive   limit/archive    loop/archive   x limit   x loop")
+        print("     N   tovake/archive   limit/archive    loop/archive   x limit   x loop"
+              "   --yes/archive  x limit")
         for count in COUNTS:
-            t, l, s = (best[(name, count)] / count * 1e6 for name in ("tovake", "limit", "loop"))
-            print(f"{count:6d} {t:13.1f} us {l:12.1f} us {s:12.1f} us {t / l:9.2f} {t / s:8.3f}")
+            t, l, s, y = (best[(name, count)] / count * 1e6
+                          for name in ("tovake", "limit", "loop", "yes"))
+            print(f"{count:6d} {t:13.1f} us {l:12.1f} us {s:12.1f} us {t / l:9.2f} {t / s:8.3f}"
+                  f" {y:12.1f} us {y / l:8.2f}")
         first, last = COUNTS[0], COUNTS[-1]
         if first != last:
             growth = (best[("tovake", last)] / last) / (best[("tovake", first)] / first)

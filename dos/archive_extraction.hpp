@@ -37,6 +37,11 @@ std::string extractMembers(const std::string& archiveFileName,
 // `lookedAt` gets every place it was looked for, in order.
 bool findArchiverHelperProgram(std::vector<std::string>& lookedAt);
 
+// Tests the requested members as extractMembers extracts them, lengths and CRCs checked, and
+// prints the same lines, but changes nothing: every output, whole or not, is discarded unnamed.
+std::string testMembers(const std::string& archiveFileName,
+                        const std::vector<MemberRequest>& members);
+
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.
 void endArchiverNow();

@@ -26,8 +26,17 @@ Keys:
   Ctrl+C  break off at once (status 255)
   any key answers "Press any key..." at the end
 
-  --help     show this help
-  --version  show the version
+  -h, --help     show this help
+  -V, --version  show the version
+
+Exit status:
+  0    the recording ended, or Esc stopped it
+  1    no usable terminal
+  2    a command line it does not take (or runtime error 2: see below)
+  255  Ctrl+C
+  2, 3, 4, 5, 100 ...  the program file could not be read: the number of
+       the "Runtime error" message (100: the recording is cut short)
+  128+N  ended by signal N (129: the terminal went away, 143: SIGTERM)
 
 Make your own with keyrec(1). The manual: man keyplay.
 )";

@@ -1,68 +1,87 @@
 // tovake: gives every LZH archive in the current directory a description file named after it.
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <variant>
 
-#include "cli/arguments.hpp"
+#include "pc/host/answering_host.hpp"
+#include "pc/host/line_log/line_log_host.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/machine.hpp"
 #include "pc/pc.hpp"
+#include "renamer/command_line.hpp"
+#include "renamer/platform/closing_note.hpp"
 #include "renamer/platform/commands.hpp"
 #include "renamer/platform/run_start.hpp"
 #include "renamer/stages.hpp"
 
 namespace {
 
-constexpr std::string_view kUsage = R"(Usage: tovake
+// The run finished, but at least one archive could not be read.
+constexpr int kUnreadArchiveStatus = 3;
 
-Gives every LZH archive in the current directory a description file named
-after it, on a full-screen display. Takes no arguments; run it in the
-directory of the archives, on a terminal of at least 80x25.
+// With --yes both questions (and an error report's key wait) get this key.
+constexpr std::uint8_t kAnswerKey = 'Y';
 
-Once a key ends the title screen, and before it asks anything, tovake
-  deletes every *.diz file (and the work files of an earlier run),
-  renames every *.lha to *.lzh (never over an existing file),
-  writes its work files qambit.seq (the listing) and qambit2.seq (the names).
-It then shows the first page of names and asks "Correct ? <Y/N>":
-  N        stops there; the .diz files stay deleted, the .lha files stay
-           renamed and both work files stay (the next run removes them).
-  any other key  extracts each archive's FILE_ID.DIZ as NAME.DIZ, then
-           deletes every *.seq file.
-Ctrl+C on the title screen stops at once with nothing changed (status 130).
+// The program, or its dry run, on the host; the status it ended with.
+int runProgram(pc::Machine& machine, pc::Host& host, const renamer::RunOptions& options) {
+  pc::AnsweringHost answering(machine, host, kAnswerKey);
+  pc::Attachment attachment(machine, options.yes ? answering : host);
+  int status = 0;
+  try {
+    if (options.dryRun) renamer::previewRun();
+    renamer::runRenamer();
+  } catch (const pc::ProgramExit& exit) {
+    status = exit.status;
+  }
+  return status;
+}
 
-  --help     show this help
-  --version  show the version
+// On the terminal's screen, as always; with --yes no key is waited for.
+int runOnScreen(const renamer::RunOptions& options) {
+  if (!pc::checkTerminal()) return 1;
+  if (!renamer::claimDirectory(renamer::Leftovers::remove)) return 1;
+  pc::onAbruptEnd(renamer::endCommandsNow);
+  pc::Machine machine;
+  // Ctrl+C is the key code 3 for the renamer: its title wait stops on it, its confirmation
+  // page ignores it.
+  const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+  return runProgram(machine, *host, options);  // the host hands the terminal back on return
+}
 
-The manual: man tovake.
-)";
+// Without a screen: the lines the program prints, as a plain log on standard output.
+int runPlain(const renamer::RunOptions& options) {
+  // A dry run changes nothing, not even an earlier run's leftovers.
+  const auto leftovers = options.dryRun ? renamer::Leftovers::keep : renamer::Leftovers::remove;
+  if (!renamer::claimDirectory(leftovers)) return 1;
+  pc::Machine machine;
+  const std::unique_ptr<pc::Host> host = pc::makeLineLogHost(renamer::endCommandsNow);
+  renamer::RunOptions answered = options;
+  answered.yes = true;  // a dry run asks nothing, and nobody is there to answer
+  return runProgram(machine, *host, answered);
+}
+
+// What stays readable once the screen is gone: the note of a stop, which archives got no
+// description and why; and the status that says whether every archive was read.
+int finish(int status) {
+  const renamer::RunSummary summary = renamer::takeRunSummary();
+  std::fputs(renamer::takeClosingNote().c_str(), stderr);
+  std::fputs(summary.text.c_str(), stderr);
+  if (status == 0 && !summary.everyArchiveRead) return kUnreadArchiveStatus;
+  return status;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const cli::Program program{"tovake", kUsage};
-  if (const auto status = cli::answerArguments(program, std::span(argv + 1, argc - 1))) {
-    return *status;
-  }
-  if (!pc::checkTerminal()) return 1;
-  if (!renamer::claimDirectory()) return 1;
-  pc::onAbruptEnd(renamer::endCommandsNow);
-  pc::Machine machine;
-  int status = 0;
-  {
-    // Ctrl+C is the key code 3 for the renamer: its title wait stops on it, its confirmation
-    // page ignores it.
-    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
-    pc::Attachment attachment(machine, *host);
-    try {
-      renamer::runRenamer();
-    } catch (const pc::ProgramExit& exit) {
-      status = exit.status;
-    }
-  }  // the host hands the terminal back here
-  // The processing log is gone with the closing banner: which archives got no description, and
-  // why, stays readable below the shell's prompt.
-  std::fputs(renamer::archiveSummary().c_str(), stderr);
-  return status;
+  const auto line = renamer::readCommandLine(std::span(argv + 1, argc - 1));
+  if (const int* status = std::get_if<int>(&line)) return *status;
+  const renamer::RunOptions& options = std::get<renamer::RunOptions>(line);
+  // Before any other work: the directory the run works in.
+  if (options.directory && !renamer::enterDirectory(*options.directory)) return 1;
+  const bool plain = options.dryRun || (options.yes && !pc::hasTerminal());
+  return finish(plain ? runPlain(options) : runOnScreen(options));
 }

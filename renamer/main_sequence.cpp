@@ -1,6 +1,7 @@
 #include <string>
 
 #include "pc/pc.hpp"
+#include "renamer/platform/closing_note.hpp"
 #include "renamer/platform/commands.hpp"
 #include "renamer/platform/error_report.hpp"
 #include "renamer/platform/keyboard.hpp"
@@ -8,6 +9,11 @@
 #include "renamer/stages.hpp"
 
 namespace renamer {
+
+// After N: the preparation commands have run already, and what they did stays done.
+constexpr std::string_view kStoppedAtQuestion =
+    "tovake: stopped at N: the .diz files were deleted and the .lha renamed to .lzh; the work "
+    "files qambit.seq and qambit2.seq are left (the next run removes them)";
 
 void showTitleScreen() {
   clearScreen();
@@ -43,7 +49,11 @@ void runRenamer() {
   readListing();
   playOpeningAnimation();
   const Answer answer = confirmFirstPage();
-  if (answer == Answer::proceed) processArchives();
+  if (answer == Answer::proceed) {
+    processArchives();
+  } else {
+    leaveClosingNote(kStoppedAtQuestion);
+  }
   endProgram();
 }
 

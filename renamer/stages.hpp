@@ -25,4 +25,9 @@ std::string waitKey();
 // pc::ProgramExit with the exit status.
 [[noreturn]] void runRenamer();
 
+// In place of the whole program: prints what a run would do, one line for each deletion and
+// rename and for each archive the description it would get or why none, after testing the
+// member; changes nothing. Ends as runRenamer does.
+[[noreturn]] void previewRun();
+
 }  // namespace renamer

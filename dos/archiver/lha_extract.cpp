@@ -84,10 +84,13 @@ std::string unansweredProblem(const RequestResult& result) {
   return std::string(kArchiverHelperEnded);
 }
 
+// What becomes of a member the helper reports whole: it gets its name, or (a test) is discarded.
+enum class WholeMember { named, discarded };
+
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
                   std::vector<Pending>& batch, std::string& printed,
-                  std::vector<WrittenMember>* written) {
+                  std::vector<WrittenMember>* written, WholeMember whole) {
   protocol::Request request{archive.size, {}};
   std::vector<int> fds{archive.fd};
   for (const Pending& pending : batch) {
@@ -113,7 +116,11 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         if (outcome == Outcome::ok) {
           const std::optional<std::string> refusal = refusalOf(pending);
           distrusted = distrusted || refusal.has_value();
-          result = refusal ? *refusal : nameWholeMember(pending, written);
+          if (refusal) {
+            result = *refusal;
+          } else if (whole == WholeMember::named) {
+            result = nameWholeMember(pending, written);
+          }
         }
         addLine(printed, memberLine(asked, archiveName, result));
         break;
@@ -143,14 +150,9 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
   for (Pending& pending : batch) host::discardOutput(pending.output);
 }
 
-}  // namespace
-}  // namespace dos::archiver
-
-namespace dos {
-
-std::string extractMembers(const std::string& archiveFileName,
-                           const std::vector<MemberRequest>& members,
-                           std::vector<WrittenMember>* written) {
+std::string extractOrTest(const std::string& archiveFileName,
+                          const std::vector<MemberRequest>& members,
+                          std::vector<WrittenMember>* written, WholeMember whole) {
   std::string printed;
   host::OpenedArchive archive;
   if (const int error = host::openArchive(archiveFileName, archive); error != 0) {
@@ -159,7 +161,7 @@ std::string extractMembers(const std::string& archiveFileName,
     return printed;
   }
 
-  std::vector<archiver::Pending> batch;
+  std::vector<Pending> batch;
   for (const MemberRequest& member : members) {
     if (!isPlainFileName(member.targetName)) {
       addLine(printed, memberLine(member.asked, archiveFileName, kInvalidTargetName));
@@ -171,14 +173,31 @@ std::string extractMembers(const std::string& archiveFileName,
       continue;
     }
     batch.push_back({&member, output, std::nullopt, std::nullopt});
-    if (batch.size() == archiver::protocol::kMaxMembers) {
-      archiver::extractBatch(archive, archiveFileName, batch, printed, written);
+    if (batch.size() == protocol::kMaxMembers) {
+      extractBatch(archive, archiveFileName, batch, printed, written, whole);
       batch.clear();
     }
   }
-  if (!batch.empty()) archiver::extractBatch(archive, archiveFileName, batch, printed, written);
+  if (!batch.empty()) extractBatch(archive, archiveFileName, batch, printed, written, whole);
   host::closeFile(archive.fd);
   return printed;
+}
+
+}  // namespace
+}  // namespace dos::archiver
+
+namespace dos {
+
+std::string extractMembers(const std::string& archiveFileName,
+                           const std::vector<MemberRequest>& members,
+                           std::vector<WrittenMember>* written) {
+  return archiver::extractOrTest(archiveFileName, members, written, archiver::WholeMember::named);
+}
+
+std::string testMembers(const std::string& archiveFileName,
+                        const std::vector<MemberRequest>& members) {
+  return archiver::extractOrTest(archiveFileName, members, nullptr,
+                                 archiver::WholeMember::discarded);
 }
 
 void endArchiverNow() {

@@ -39,6 +39,11 @@ class Host {
     (void)text;
     return false;
   }
+
+  // Takes one line the program completed on its text screen, as the plain text it printed. A
+  // host that shows the screen has it there already and ignores this; a host without a screen
+  // logs it.
+  virtual void logLine(std::string_view text) { (void)text; }
 };
 
 }  // namespace pc

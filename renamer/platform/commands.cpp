@@ -1,9 +1,13 @@
 #include "renamer/platform/commands.hpp"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dos/command/command_interpreter.hpp"
+#include "dos/command/command_preview.hpp"
+#include "dos/messages.hpp"
 #include "renamer/platform/screen.hpp"
 
 namespace renamer {
@@ -45,27 +49,73 @@ std::string printable(std::string_view text) {
   return shown;
 }
 
+// True when the archive was read: described, or holding no such member.
+bool wasRead(const dos::ArchiveOutcome& outcome) {
+  if (outcome.described) return true;
+  const std::string notInArchive = dos::notInArchiveProblem("");
+  return !outcome.reasons.empty() &&
+         std::all_of(outcome.reasons.begin(), outcome.reasons.end(),
+                     [&](const std::string& reason) { return reason.ends_with(notInArchive); });
+}
+
+dos::CommandPreview preview;
+bool everyTestedArchiveRead = true;
+
+std::string joined(const std::vector<std::string>& reasons) {
+  std::string text;
+  for (const std::string& reason : reasons) text += (text.empty() ? "" : "; ") + reason;
+  return text;
+}
+
 }  // namespace
 
-std::string archiveSummary() {
+RunSummary takeRunSummary() {
   const std::vector<dos::ArchiveOutcome> outcomes = dos::takeArchiveOutcomes();
-  std::string summary;
+  RunSummary result;
+  result.everyArchiveRead = std::exchange(everyTestedArchiveRead, true);
+  std::string& summary = result.text;
   std::size_t described = 0;
   for (const dos::ArchiveOutcome& outcome : outcomes) {
+    if (!wasRead(outcome)) result.everyArchiveRead = false;
     if (outcome.described) {
       ++described;
       continue;
     }
-    std::string reasons;
-    for (const std::string& reason : outcome.reasons) {
-      reasons += (reasons.empty() ? "" : "; ") + reason;
-    }
+    std::string reasons = joined(outcome.reasons);
     if (reasons.empty()) reasons = kNoReasonPrinted;
     summary += printable(outcome.archiveName + ": " + reasons) + "\n";
   }
-  if (summary.empty()) return summary;
-  return summary + "tovake: " + std::to_string(described) + " of " +
-         std::to_string(outcomes.size()) + " archives described\n";
+  if (summary.empty()) return result;
+  summary += "tovake: " + std::to_string(described) + " of " + std::to_string(outcomes.size()) +
+             " archives described\n";
+  return result;
+}
+
+bool startPreview() {
+  return preview.start();
+}
+
+std::vector<std::string> previewDeletions(std::string_view pattern) {
+  return preview.deletions(pattern);
+}
+
+std::vector<Renaming> previewRenames(std::string_view source, std::string_view target) {
+  std::vector<Renaming> renamings;
+  for (dos::PreviewRename& rename : preview.renames(source, target)) {
+    renamings.push_back({std::move(rename.from), std::move(rename.to)});
+  }
+  return renamings;
+}
+
+std::vector<std::string> previewListing(std::string_view pattern) {
+  return preview.listing(pattern);
+}
+
+std::string testDescription(const std::string& archive, const std::string& member) {
+  const dos::PreviewExtraction tested = preview.testExtraction(archive, member);
+  if (tested.whole) return {};
+  if (!wasRead({tested.archiveName, false, tested.reasons})) everyTestedArchiveRead = false;
+  return tested.reasons.empty() ? std::string(kNoReasonPrinted) : joined(tested.reasons);
 }
 
 }  // namespace renamer

@@ -10,7 +10,7 @@
 
 namespace renamer {
 
-bool claimDirectory() {
+bool claimDirectory(Leftovers leftovers) {
   if (const int error = dos::lockCurrentDirectory(); error != 0) {
     if (error == EWOULDBLOCK) {
       std::fputs("tovake: another tovake is working in this directory\n", stderr);
@@ -26,7 +26,7 @@ bool claimDirectory() {
     std::fprintf(stderr, "tovake: no archiver helper to run: looked for %s\n", places.c_str());
     return false;
   }
-  dos::removeLeftoverWorkFiles();
+  if (leftovers == Leftovers::remove) dos::removeLeftoverWorkFiles();
   return true;
 }
 

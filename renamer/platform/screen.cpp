@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "pc/attribute.hpp"
 #include "pc/pc.hpp"
@@ -18,6 +19,10 @@ constexpr int kFirstBlinkingColour = 16;
 // A character written into column 80 leaves the cursor past the row's end; the next character
 // (or a line end) takes it to the next row, so a full row gets one line end, not two.
 bool pendingWrap = false;
+
+// What has been printed on the text screen since its last line was completed, for a host that
+// logs lines (pc::Host::logLine). A row the text wraps past does not end it: a line stays whole.
+std::string pendingLogText;
 
 int whole(float value) {
   return static_cast<int>(std::lround(value));
@@ -49,6 +54,17 @@ void setCursor(int column, int row) {
   }
 }
 
+// The line printed so far, without the spaces that place it, to the host's log; a blank line
+// tells a log nothing.
+void logPendingLine() {
+  const auto first = pendingLogText.find_first_not_of(' ');
+  if (first != std::string::npos) {
+    const auto last = pendingLogText.find_last_not_of(' ');
+    pc::host().logLine(std::string_view(pendingLogText).substr(first, last - first + 1));
+  }
+  pendingLogText.clear();
+}
+
 void lineEnd() {
   pendingWrap = false;
   if (cursorRow() < kLastScrollingRow) {
@@ -72,6 +88,7 @@ void writeCharacter(std::uint8_t character) {
                                    machine.graphic.textAttribute, pc::builtinFont8x14());
   } else {
     machine.text.put(cursorColumn(), cursorRow(), {character, machine.text.currentAttribute});
+    pendingLogText += static_cast<char>(character);
   }
   if (cursorColumn() == pc::TextScreen::kColumns) {
     pendingWrap = true;
@@ -88,6 +105,7 @@ std::uint8_t drawingAttribute(float attribute) {
 }  // namespace
 
 void setScreenMode(ScreenMode mode) {
+  logPendingLine();
   pc::Machine& machine = pc::machine();
   if (mode == ScreenMode::graphic) {
     machine.setGraphicMode();
@@ -102,6 +120,7 @@ ScreenMode screenMode() {
 }
 
 void clearScreen() {
+  logPendingLine();
   pc::Machine& machine = pc::machine();
   if (graphic()) {
     machine.graphic.fillBox(0, 0, pc::GraphicScreen::kWidth - 1, pc::GraphicScreen::kHeight - 1, 0);
@@ -137,6 +156,7 @@ void setColours(std::optional<float> foreground, std::optional<float> background
 void moveCursor(float row, float column) {
   const int newRow = wholeIn(row, 1, pc::TextScreen::kRows);
   const int newColumn = wholeIn(column, 1, pc::TextScreen::kColumns);
+  if (newRow != cursorRow()) logPendingLine();
   setCursor(newColumn, newRow);
   pendingWrap = false;
 }
@@ -147,6 +167,7 @@ void printText(std::string_view text) {
 
 void printLine(std::string_view text) {
   for (const char character : text) writeCharacter(static_cast<std::uint8_t>(character));
+  logPendingLine();
   lineEnd();
 }
 

@@ -21,6 +21,10 @@ std::string firstCharacters(std::string_view text, std::size_t n) {
   return std::string(text.substr(0, n));
 }
 
+std::string textBefore(std::string_view text, char separator) {
+  return std::string(text.substr(0, text.find(separator)));
+}
+
 bool containsText(std::string_view text, std::string_view wanted) {
   return text.find(wanted) != std::string_view::npos;
 }

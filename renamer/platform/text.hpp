@@ -12,6 +12,8 @@ std::string upperCase(std::string_view text);
 std::string trimSpaces(std::string_view text);
 // The first n characters; all of a shorter text.
 std::string firstCharacters(std::string_view text, std::size_t n);
+// The text before the first `separator`; all of a text without one.
+std::string textBefore(std::string_view text, char separator);
 // Byte for byte, telling upper from lower case.
 bool containsText(std::string_view text, std::string_view wanted);
 

@@ -1,6 +1,7 @@
 #include "pc/host/terminal/terminal_host.hpp"
 
 #include <errno.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -148,6 +149,11 @@ class TerminalHost final : public Host, private FrameSink {
 };
 
 }  // namespace
+
+bool hasTerminal() {
+  return isatty(terminal::TerminalSession::kInputFd) == 1 &&
+         isatty(terminal::TerminalSession::kOutputFd) == 1;
+}
 
 bool checkTerminal() {
   const std::string problem = terminal::terminalProblem();

@@ -32,6 +32,9 @@
 
 namespace pc {
 
+// True when standard input and output are both terminals, of any size or type.
+bool hasTerminal();
+
 // True when standard input and output are a terminal of at least 80x25 whose type (TERM) can
 // move the cursor. Otherwise writes one line saying why to standard error and returns false;
 // the program then exits with status 1 before doing anything else.

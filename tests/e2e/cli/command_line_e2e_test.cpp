@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -40,14 +41,25 @@ const ArgumentCase kCases[] = {
     {"Word", {"foo"}, 2, Stream::error},
     {"Empty", {""}, 2, Stream::error},
     {"Dash", {"-"}, 2, Stream::error},
-    {"DoubleDash", {"--"}, 2, Stream::error},
+    {"ShortHelp", {"-h"}, 0, Stream::output},
+    {"ShortVersion", {"-V"}, 0, Stream::output},
+    // After "--" every argument is a word, an option's name too.
+    {"DoubleDashThenWord", {"--", "foo"}, 2, Stream::error},
+    {"DoubleDashThenHelp", {"--", "--help"}, 2, Stream::error},
     {"HelpThenMore", {"--help", "foo"}, 2, Stream::error},
+    {"HelpAfterAnOption", {"-y", "--help"}, 2, Stream::error},
+    {"OptionGivenAValue", {"--yes=1"}, 2, Stream::error},
+    {"ValueMissing", {"--directory"}, 2, Stream::error},
+    {"DirectoryTwice", {"-C", ".", "-C", "."}, 2, Stream::error},
+    {"GroupWithUnknown", {"-yx"}, 2, Stream::error},
     {"VeryLong", {std::string(100000, 'a')}, 2, Stream::error},
     {"NotUtf8", {"\xff\xfe\xc3"}, 2, Stream::error},
     {"EscapeSequence", {"\x1b[2J\x1b]0;title\x07\n"}, 2, Stream::error},
 };
 
 const char* const kPrograms[] = {"tovake", "keyplay", "keyrec"};
+// The programs whose help lists their exit statuses within 79 columns.
+const std::string kFullHelp[] = {"tovake", "keyplay"};
 
 fs::path programPath(const std::string& program) {
   if (program == "tovake") return TOVAKE_PATH;
@@ -91,12 +103,21 @@ TEST_P(CommandLine, AnswersBeforeTouchingTheTerminalOrAFile) {
   const std::string& error = session.standardError();
   if (c.stream == Stream::output) {
     EXPECT_EQ(error, "");
-    if (c.arguments[0] == "--help") {
+    if (c.arguments[0] == "--help" || c.arguments[0] == "-h") {
       EXPECT_TRUE(output.starts_with("Usage:")) << output;
       EXPECT_NE(output.find("--version"), std::string::npos) << output;
       EXPECT_NE(output.find("man " + program), std::string::npos) << output;
+      if (std::find(std::begin(kFullHelp), std::end(kFullHelp), program) != std::end(kFullHelp)) {
+        EXPECT_NE(output.find("Exit status:"), std::string::npos) << output;
+        for (std::size_t start = 0, end; (end = output.find("\r\n", start)) != std::string::npos;
+             start = end + 2) {
+          EXPECT_LE(end - start, 79u) << output.substr(start, end - start);
+        }
+      }
     } else {
-      EXPECT_EQ(output, program + " " + TOVAKE_VERSION + "\r\n");
+      EXPECT_TRUE(output.starts_with(program + " " + TOVAKE_VERSION + "\r\n")) << output;
+      EXPECT_NE(output.find("\r\nCopyright (c) "), std::string::npos) << output;
+      EXPECT_NE(output.find("MIT License"), std::string::npos) << output;
     }
     // Plain text only: not one escape sequence reached the terminal.
     EXPECT_EQ(output.find('\x1b'), std::string::npos);

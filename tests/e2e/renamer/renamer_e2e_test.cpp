@@ -92,7 +92,10 @@ TEST_F(RenamerE2e, StopAnswerEndsOnAClearedScreenAndTouchesNoArchive) {
   walkToTheQuestion(session);
   session.sendKeys("n");
   ASSERT_EQ(session.waitForExit(10s), 0) << session.standardError();
-  EXPECT_EQ(session.standardError(), "") << "no archive was processed";
+  // No archive was processed: no summary, only what the run did before the question.
+  EXPECT_EQ(session.standardError(),
+            "tovake: stopped at N: the .diz files were deleted and the .lha renamed to .lzh; "
+            "the work files qambit.seq and qambit2.seq are left (the next run removes them)\n");
 
   // Handed back as the terminal's own cleared screen, cursor at the top.
   for (int row = 1; row <= 25; ++row) {
@@ -130,7 +133,8 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   e2e::PtySession session(launch());
   walkToTheQuestion(session);
   session.sendKeys("y");
-  ASSERT_EQ(session.waitForExit(30s), 0) << session.standardError();
+  // BROKEN.LZH could not be read.
+  ASSERT_EQ(session.waitForExit(30s), 3) << session.standardError();
   // Once the terminal is handed back: which archives got no description, and why.
   EXPECT_EQ(session.standardError(),
             "BROKEN.LZH: FILE_ID.DIZ: CRC error\n"
@@ -169,6 +173,24 @@ TEST_F(RenamerE2e, ProceedMakesADescriptionForEveryArchiveThatHasOne) {
   EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
       << "before: " << e2e::describeModes(session.termiosAtStart())
       << "\nafter: " << e2e::describeModes(session.termiosNow());
+}
+
+TEST_F(RenamerE2e, YesShowsEveryScreenAndWaitsForNoKey) {
+  e2e::Launch yes = launch();
+  yes.arguments = {"--yes"};
+  e2e::PtySession session(yes);
+  // Not one key is sent.
+  ASSERT_EQ(session.waitForExit(30s), 3) << session.standardError();
+  const std::vector<std::string> screens = {"Any Key to Continue...", "One moment please",
+                                            "Verify first files page, Correct ? <Y/N>",
+                                            "Processing..LHA files!", "Quenmark 94'"};
+  const std::vector<bool> shown = e2e::everShown(session.output(), screens);
+  for (std::size_t i = 0; i < screens.size(); ++i) EXPECT_TRUE(shown[i]) << screens[i];
+  EXPECT_EQ(directoryNames(), (Names{"BROKEN.LZH", "GAMES.DIZ", "GAMES.lzh", "NODESC.LZH",
+                                     "tools.DIZ", "tools.lzh"}));
+  EXPECT_EQ(readFile(directory_ / "GAMES.DIZ"), lzhDescription("lh5-l1"));
+  EXPECT_TRUE(e2e::sameModes(session.termiosAtStart(), session.termiosNow()))
+      << e2e::describeModes(session.termiosNow());
 }
 
 TEST_F(RenamerE2e, NoSummaryWhenEveryArchiveGotItsDescription) {
