@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/arguments.hpp"
 #include "tools/keyrec/asciicast.hpp"
@@ -12,16 +14,24 @@
 namespace keyrec {
 
 int runCastCommand(std::span<char* const> arguments) {
-  for (const std::string_view argument : arguments) {
+  std::vector<std::string_view> operands;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--") {  // every argument after it is a file name
+      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
+      break;
+    }
     if (argument.size() > 1 && argument[0] == '-') {
       throw UsageError("unknown option " + cli::quoted(argument) + " for cast");
     }
+    operands.push_back(argument);
   }
-  if (arguments.size() != 2) throw UsageError("cast takes two file names, PROGRAM and OUTPUT");
-  const std::filesystem::path program = arguments[0];
-  refuseOutputOverInput(arguments[1], {program});
+  if (operands.size() != 2) throw UsageError("cast takes two file names, PROGRAM and OUTPUT");
+  const std::filesystem::path program = operands[0];
+  const std::filesystem::path output = operands[1];
+  refuseOutputOverInput(output, {program});
   const std::string cast = asciicastOf(program.filename().string(), filmPlayback(program));
-  writeWholeFile(arguments[1],
+  writeWholeFile(output,
                  std::span(reinterpret_cast<const std::uint8_t*>(cast.data()), cast.size()));
   return 0;
 }

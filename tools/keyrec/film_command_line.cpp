@@ -35,6 +35,10 @@ FilmCommandLine parseFilmCommandLine(std::string_view command, std::span<char* c
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     const bool valued = takesScaleAndPace && (argument == "--scale" || argument == "--pace");
+    if (argument == "--") {  // every argument after it is a file name
+      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
+      break;
+    }
     if (argument == "--force") {
       line.force = true;
     } else if (valued) {

@@ -86,7 +86,15 @@ CommandLine parseCommandLine(int argc, char** argv) {
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
-    if (argument == "-o") {
+    if (argument == "--") {  // every argument after it is a command or a file name
+      for (++i; i < argc; ++i) {
+        if (!line.command) {
+          line.command = argv[i];
+        } else {
+          line.operands.emplace_back(argv[i]);
+        }
+      }
+    } else if (argument == "-o") {
       if (i + 1 == argc) throw UsageError("-o needs a file name");
       if (line.output) throw UsageError("-o given twice");
       line.output = argv[++i];

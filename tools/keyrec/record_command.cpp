@@ -37,6 +37,10 @@ RecordCommand parseRecordCommand(std::span<char* const> arguments) {
   std::vector<std::string_view> operands;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
+    if (argument == "--") {  // every argument after it is a file name
+      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
+      break;
+    }
     if (argument == "--force") {
       command.force = true;
     } else if (argument == "--player") {

@@ -59,7 +59,7 @@ const ArgumentCase kCases[] = {
 
 const char* const kPrograms[] = {"tovake", "keyplay", "keyrec"};
 // The programs whose help lists their exit statuses within 79 columns.
-const std::string kFullHelp[] = {"tovake", "keyplay"};
+const std::string kFullHelp[] = {"tovake", "keyplay", "keyrec"};
 
 fs::path programPath(const std::string& program) {
   if (program == "tovake") return TOVAKE_PATH;

@@ -78,6 +78,41 @@ TEST(KeyrecCommand, DumpPrintsSourceThatCompilesToTheSameRecords) {
   EXPECT_EQ(readFile(dir / "written.rec"), printed.standardOutput);
 }
 
+// After "--" every argument is a file name, even one that begins with a dash.
+TEST(KeyrecCommand, DoubleDashEndsTheOptions) {
+  ScratchDirectory dir;
+  writeFile(dir / "-notes.rec", kSource);
+  writeFile(dir / "-player", dummyPlayer());
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"compile", "-o", "a.bin", "--", "-notes.rec"}, "a.bin"},
+      {{"--", "compile", "-notes.rec", "-o"}, ""},  // "-o" is a third file name here
+      {{"append", "-o", "-played", "--", "-player", "-notes.rec"}, "-played"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    const ProgramRun result = runKeyrec(dir, c.arguments);
+    if (c.output.empty()) {
+      EXPECT_EQ(result.exitStatus, 2) << result.standardError;
+      continue;
+    }
+    ASSERT_EQ(result.exitStatus, 0) << result.standardError;
+    EXPECT_TRUE(fs::exists(dir / c.output));
+  }
+  const ProgramRun dumped = runKeyrec(dir, {"dump", "--", "-played"});
+  ASSERT_EQ(dumped.exitStatus, 0) << dumped.standardError;
+  EXPECT_NE(dumped.standardOutput.find("text \"Hi\""), std::string::npos);
+  for (const std::string command : {"cast", "gif", "html"}) {
+    const std::string output = "-played." + command;
+    const ProgramRun filmed = runKeyrec(dir, {command, "--", "-played", output});
+    EXPECT_EQ(filmed.exitStatus, 0) << command << ": " << filmed.standardError;
+    EXPECT_TRUE(fs::exists(dir / output)) << command;
+  }
+}
+
 TEST(KeyrecCommand, HelpShowsTheCommands) {
   ScratchDirectory dir;
   const ProgramRun result = runKeyrec(dir, {"--help"});
