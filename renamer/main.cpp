@@ -42,7 +42,7 @@ int runProgram(pc::Machine& machine, pc::Host& host, const renamer::RunOptions& 
 
 // On the terminal's screen, as always; with --yes no key is waited for.
 int runOnScreen(const renamer::RunOptions& options) {
-  if (!pc::checkTerminal()) return 1;
+  if (!pc::checkTerminal("without one, give --yes or --dry-run")) return 1;
   if (!renamer::claimDirectory(renamer::Leftovers::remove)) return 1;
   pc::onAbruptEnd(renamer::endCommandsNow);
   pc::Machine machine;

@@ -155,9 +155,10 @@ bool hasTerminal() {
          isatty(terminal::TerminalSession::kOutputFd) == 1;
 }
 
-bool checkTerminal() {
-  const std::string problem = terminal::terminalProblem();
+bool checkTerminal(std::string_view withoutOne) {
+  std::string problem = terminal::terminalProblem();
   if (problem.empty()) return true;
+  if (!withoutOne.empty() && !hasTerminal()) problem += "; " + std::string(withoutOne);
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
   return false;
 }

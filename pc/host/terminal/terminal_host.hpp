@@ -24,6 +24,7 @@
 // row 26, when it has one.
 
 #include <memory>
+#include <string_view>
 
 #include "pc/host/host.hpp"
 #include "pc/host/input/ctrl_c.hpp"
@@ -37,8 +38,9 @@ bool hasTerminal();
 
 // True when standard input and output are a terminal of at least 80x25 whose type (TERM) can
 // move the cursor. Otherwise writes one line saying why to standard error and returns false;
-// the program then exits with status 1 before doing anything else.
-bool checkTerminal();
+// the program then exits with status 1 before doing anything else. `withoutOne`, when given, is
+// added to the line when there is no terminal at all: what the program can do without one.
+bool checkTerminal(std::string_view withoutOne = {});
 
 // Work for a signal that ends the program, after the hand-back and before the exit: it must be
 // async-signal-safe (ending helper processes, removing temporary files).

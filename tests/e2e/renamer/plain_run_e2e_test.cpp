@@ -138,7 +138,8 @@ const PlainCase kCases[] = {
      false,
      1,
      {},
-     "tovake: needs a terminal on standard input and output\n",
+     "tovake: needs a terminal on standard input and output; without one, give --yes or "
+     "--dry-run\n",
      After::unchanged},
     {"MissingDirectory",
      {"-y", "-C", "%D/nowhere"},
