@@ -109,7 +109,7 @@ class DebianPackage(unittest.TestCase):
         cls.first = build_package(os.path.join(scratch, "first"))
         cls.deb = only(cls.first, r"tovake_.*_[a-z0-9]+\.deb")
         cls.dbgsym = only(cls.first, r"tovake-dbgsym_.*\.deb")
-        cls.changes = only(cls.first, r"tovake_.*_source\.changes|tovake_.*_[a-z0-9]+\.changes")
+        cls.changes = only(cls.first, r"tovake_.*_[a-z0-9]+\.changes")
         cls.unpacked = os.path.join(scratch, "unpacked")
         run("dpkg", "-x", cls.deb, cls.unpacked)
         cls.debug = os.path.join(scratch, "debug")
@@ -136,6 +136,10 @@ class DebianPackage(unittest.TestCase):
         cls.deb, cls.dbgsym, cls.changes = (os.path.join(kept, os.path.basename(path))
                                             for path in (cls.deb, cls.dbgsym, cls.changes))
         place = os.path.join(scratch, "first")
+        # dh_prep leaves the debug package's tree of the stripped build, which a build from a
+        # clean tree would not have.
+        shutil.rmtree(os.path.join(place, "tovake", "debian", ".debhelper", "tovake",
+                                   "dbgsym-root"))
         build_package(place, "-b", "-nc", build_options="nocheck nostrip")
         cls.nostrip = os.path.join(scratch, "nostrip")
         run("dpkg", "-x", only(place, r"tovake_.*_[a-z0-9]+\.deb"), cls.nostrip)
@@ -175,8 +179,7 @@ class DebianPackage(unittest.TestCase):
                 self.assertRegex(run("nm", "-D", path), r"__\w+_chk\b", f"{name}: not fortified")
 
     def test_debug_package_holds_each_programs_debug_information(self):
-        self.assertEqual(run("dpkg-deb", "-f", self.dbgsym, "Package").strip(),
-                         "Package: tovake-dbgsym")
+        self.assertEqual(run("dpkg-deb", "-f", self.dbgsym, "Package").strip(), "tovake-dbgsym")
         for name in PROGRAMS:
             identity = build_id(os.path.join(self.unpacked, name))
             debug = os.path.join(self.debug, "usr/lib/debug/.build-id",
@@ -240,6 +243,31 @@ class DebianPackage(unittest.TestCase):
         tags = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
         self.assertEqual(tags, [])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+def install_deps_group(name):
+    """The packages of one group of scripts/install-deps.sh (an array NAME=( ... ))."""
+    with open(os.path.join(SOURCE, "scripts", "install-deps.sh")) as file:
+        text = file.read()
+    body = re.search(rf"^{name}=\((.*?)^\)", text, re.S | re.M).group(1)
+    return {word for line in body.splitlines() for word in line.split("#")[0].split()}
+
+
+class BuildDependencies(unittest.TestCase):
+    """debian/control and scripts/install-deps.sh name the same packages, so a library added to
+    one is not missing from the other."""
+
+    def test_control_and_install_script_agree(self):
+        with open(os.path.join(SOURCE, "debian", "control")) as file:
+            control = file.read()
+        field = re.search(r"^Build-Depends:(.*?)^\S", control, re.S | re.M).group(1)
+        programs, tests = set(), set()
+        for entry in filter(None, (part.strip() for part in field.split(","))):
+            name = entry.split()[0]
+            (tests if "<!nocheck>" in entry else programs).add(name)
+        programs.discard("debhelper-compat")
+        self.assertEqual(programs, install_deps_group("program_packages") - {"build-essential"})
+        self.assertEqual(tests - install_deps_group("test_packages"), set())
 
 
 if __name__ == "__main__":
