@@ -24,6 +24,11 @@ SOURCE, BUILD = sys.argv[1], sys.argv[2]
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 from ptyrun import PtyRun  # noqa: E402
 
+SKIPPED = 77  # CTest's skip code for this test
+missing = [tool for tool in ("dpkg-buildpackage", "dh") if not shutil.which(tool)]
+if missing:
+    print(f"skipped: {' and '.join(missing)} not installed (dpkg-dev, debhelper)")
+    sys.exit(SKIPPED)
 JOBS = os.environ.get("TOVAKE_JOBS") or str(os.cpu_count() or 1)
 TRAILER = bytes([84, 15, 0, 0])  # the shipped recording's length, 3924 bytes (1962 records)
 RECORDING = int.from_bytes(TRAILER, "little") + len(TRAILER)
