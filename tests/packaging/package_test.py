@@ -35,7 +35,7 @@ RECORDING = int.from_bytes(TRAILER, "little") + len(TRAILER)
 PROGRAMS = ["usr/bin/tovake", "usr/bin/keyplay", "usr/bin/keyrec",
             "usr/libexec/tovake/tovake-archiver"]
 DATA_FILES = ["usr/share/doc/tovake/README.md", "usr/share/doc/tovake/changelog.gz",
-              "usr/share/doc/tovake/copyright", "usr/share/doc/tovake/recording-source.md.gz",
+              "usr/share/doc/tovake/copyright", "usr/share/doc/tovake/recording-source.md",
               "usr/share/man/man1/keyplay.1.gz",
               "usr/share/man/man1/keyrec.1.gz", "usr/share/man/man1/tovake.1.gz"]
 # Outside the source tree's build folders, which are no part of the source.
