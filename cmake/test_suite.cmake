@@ -70,7 +70,7 @@ function(tovake_add_test_suite name)
   # its printed parameter, which for a structure is a dump of its bytes.
   set(discovery NO_PRETTY_VALUES)
   if(suite_DISCOVERY_TIMEOUT)
-    set(discovery DISCOVERY_TIMEOUT ${suite_DISCOVERY_TIMEOUT})
+    list(APPEND discovery DISCOVERY_TIMEOUT ${suite_DISCOVERY_TIMEOUT})
   endif()
   if(labels)
     gtest_discover_tests(${name} ${discovery} PROPERTIES LABELS "${labels}")
