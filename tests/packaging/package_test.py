@@ -66,18 +66,20 @@ def copy_tree(destination):
                         if os.path.samefile(folder, SOURCE) else [])
 
 
-def build_package(place, *dpkg_options, build_options="nocheck", **environment):
-    """Builds with dpkg-buildpackage in PLACE/tovake (a fresh copy unless it exists); returns the
-    folder the package files are in."""
-    tree = os.path.join(place, "tovake")
-    if not os.path.isdir(tree):
-        copy_tree(tree)
+def build_in(tree, command, build_options, **environment):
     env = dict(os.environ, DEB_BUILD_OPTIONS=f"{build_options} parallel={JOBS}", **environment)
-    result = subprocess.run(["dpkg-buildpackage", "-us", "-uc", *dpkg_options], cwd=tree,
-                            env=env, capture_output=True, text=True)
+    result = subprocess.run(command, cwd=tree, env=env, capture_output=True, text=True)
     if result.returncode != 0:
-        raise RuntimeError(f"dpkg-buildpackage {' '.join(dpkg_options)} failed:\n"
+        raise RuntimeError(f"{' '.join(command)} failed:\n"
                            + result.stdout[-6000:] + result.stderr[-3000:])
+
+
+def build_package(place, *dpkg_options, **environment):
+    """Builds with dpkg-buildpackage under nocheck in a fresh copy of the tree, PLACE/tovake;
+    returns the folder the package files are in."""
+    copy_tree(os.path.join(place, "tovake"))
+    build_in(os.path.join(place, "tovake"), ["dpkg-buildpackage", "-us", "-uc", *dpkg_options],
+             "nocheck", **environment)
     return place
 
 
@@ -131,7 +133,8 @@ class DebianPackage(unittest.TestCase):
         finally:
             os.umask(umask)
 
-        # nostrip, from the first build's tree without cleaning it: only the binary steps run.
+        # nostrip: the binary steps once more in the first build's tree (debian/rules binary,
+        # as dpkg-buildpackage runs it), without the build steps.
         kept = os.path.join(scratch, "first-stripped")
         os.mkdir(kept)
         for name in os.listdir(cls.first):
@@ -145,7 +148,7 @@ class DebianPackage(unittest.TestCase):
         # clean tree would not have.
         shutil.rmtree(os.path.join(place, "tovake", "debian", ".debhelper", "tovake",
                                    "dbgsym-root"))
-        build_package(place, "-b", "-nc", build_options="nocheck nostrip")
+        build_in(os.path.join(place, "tovake"), ["debian/rules", "binary"], "nocheck nostrip")
         cls.nostrip = os.path.join(scratch, "nostrip")
         run("dpkg", "-x", only(place, r"tovake_.*_[a-z0-9]+\.deb"), cls.nostrip)
         cls.nostrip_dbgsym = [name for name in os.listdir(place) if "dbgsym" in name]
