@@ -15,7 +15,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 if len(sys.argv) != 3:
@@ -123,9 +122,8 @@ class DebianPackage(unittest.TestCase):
         run("dpkg", "-x", cls.dbgsym, cls.debug)
         cls.first_build = os.path.join(cls.first, "tovake", "debian", "build")
 
-        # The same commit elsewhere, later, in another time zone and locale and with another
-        # umask: only the binary packages, which must come out the same.
-        time.sleep(2)
+        # The same commit elsewhere, minutes later, in another time zone and locale and with
+        # another umask: only the binary packages, which must come out the same.
         umask = os.umask(0o002)
         try:
             cls.second = build_package(os.path.join(scratch, "second", "elsewhere"), "-b",
