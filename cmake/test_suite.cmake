@@ -11,9 +11,10 @@
 #     [DISCOVERY_TIMEOUT seconds])
 #
 # Builds the GoogleTest executable NAME, linked with the shared test support and GoogleTest's
-# main, and registers each of its tests with CTest under its GoogleTest name. A suite whose
-# folder lies under tests/e2e/ runs built programs end to end: its tests carry the label e2e,
-# which a unit-test build leaves out (ctest -LE e2e, the clang preset).
+# main, and registers each of its tests with CTest under its GoogleTest name (a parameterised
+# test ends with its generated name or its index). A suite whose folder lies under tests/e2e/
+# runs built programs end to end: its tests carry the label e2e, which a unit-test build leaves
+# out (ctest -LE e2e, the clang preset).
 #
 #   tovake_add_script_test(NAME COMMAND command... [TIMEOUT seconds] [SKIP_RETURN_CODE code]
 #                          [RUN_SERIAL] [LABELS label...])
@@ -65,9 +66,11 @@ function(tovake_add_test_suite name)
   endforeach()
 
   tovake_test_labels(labels ${suite_LABELS})
-  set(discovery)
+  # A parameterised test is named by its suite's name generator, or by its index: never by
+  # its printed parameter, which for a structure is a dump of its bytes.
+  set(discovery NO_PRETTY_VALUES)
   if(suite_DISCOVERY_TIMEOUT)
-    set(discovery DISCOVERY_TIMEOUT ${suite_DISCOVERY_TIMEOUT})
+    list(APPEND discovery DISCOVERY_TIMEOUT ${suite_DISCOVERY_TIMEOUT})
   endif()
   if(labels)
     gtest_discover_tests(${name} ${discovery} PROPERTIES LABELS "${labels}")

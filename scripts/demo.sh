@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, prepares a demo directory of sample archives (copies, never
-# the repository's own files) and runs tovake in it.
+# Installs what is missing, builds the programs, prepares a demo directory of sample archives
+# (copies, never the repository's own files) and runs tovake in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+# Only what building and running the programs needs, and only the programs: no tests, in a
+# build folder of their own.
+bash scripts/install-deps.sh --programs-only
 # TOVAKE_JOBS caps the parallel build jobs, as in every script (default: all cores).
 jobs=${TOVAKE_JOBS:-$(nproc)}
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs"
+cmake -S . -B build/programs -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+cmake --build build/programs -j "$jobs"
 
 demo=demo
 rm -rf "$demo"
@@ -27,7 +29,7 @@ echo "an old description" > "$demo/OLD.DIZ"
 echo "Demo directory: $PWD/$demo"
 ls -l "$demo"
 cd "$demo"
-../build/default/bin/tovake || status=$?
+../build/programs/bin/tovake || status=$?
 echo
 echo "tovake ended with status ${status:-0}; the demo directory now holds:"
 ls -l

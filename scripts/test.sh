@@ -9,8 +9,18 @@ bash scripts/install-deps.sh
 # TOVAKE_JOBS caps the parallel build and test jobs, as in every script (default: all cores).
 jobs=${TOVAKE_JOBS:-$(nproc)}
 
+# The committed C++ files; from a source tarball (no .git), every C++ file outside the build
+# folders.
+cpp_files() {
+  if [ -e .git ]; then
+    git ls-files -z '*.cpp' '*.hpp'
+  else
+    find . \( -path ./build -o -path ./demo -o -path ./debian/build \) -prune -o \
+      -type f \( -name '*.cpp' -o -name '*.hpp' \) -print0
+  fi
+}
 echo "== format check"
-git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run -Werror
+cpp_files | xargs -0 clang-format --dry-run -Werror
 
 for preset in default sanitize; do
   echo "== $preset build"

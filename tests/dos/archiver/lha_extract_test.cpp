@@ -187,7 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"mixed", "FILE_ID.DIZ", "FILE_ID.DIZ"},   // File_Id.Diz stored
                       MatchCase{"lh5-l2", "file_id.diz", "FILE_ID.DIZ"},  // asked in lower case
                       MatchCase{"lh7-l1", "File_ID.diz", "file_id.diz"},  // target as given
-                      MatchCase{"lh6-l0", "FILE_ID.DIZ", "GAMES.DIZ"}));  // another target
+                      MatchCase{"lh6-l0", "FILE_ID.DIZ", "GAMES.DIZ"}),   // another target
+    [](const ::testing::TestParamInfo<MatchCase>& info) {
+      // lh7-l1 asked File_ID.diz for file_id.diz: lh7l1_File_IDdiz_file_iddiz
+      std::string name;
+      for (const std::string& part : {info.param.archive, info.param.asked, info.param.target}) {
+        if (!name.empty()) name += '_';
+        for (const char c : part)
+          if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') name += c;
+      }
+      return name;
+    });
 
 TEST_F(ArchiverTest, EachMemberAskedForGetsItsLine) {
   copyIn("lh5-l1.lzh", "GAMES.LZH");
