@@ -32,6 +32,7 @@ constexpr std::int64_t kLongestLeadNs = 50 * sys::kNsPerMs;
 constexpr std::int64_t kSpareLeadNs = 3 * sys::kNsPerMs;
 constexpr std::int64_t kLeadAfterUnderrunNs = 10 * sys::kNsPerMs;
 constexpr std::int64_t kLeadWindowNs = 1000 * sys::kNsPerMs;
+constexpr std::int64_t kLeadShrinkNs = 2 * sys::kNsPerMs;  // a window, so tones keep their rhythm
 // At the end: the last tone plays out, with this much to spare, but never longer than the limit.
 constexpr std::int64_t kDrainMarginNs = 5 * sys::kNsPerMs;
 constexpr std::int64_t kLongestDrainNs = 150 * sys::kNsPerMs;
@@ -235,8 +236,8 @@ void Feeder::place(const TimedChange& change) {
 }
 
 // The lead covers the longest pause between two feeds in this window and the one before, so the
-// device never runs dry while the feeder waits for the processor (or for a sound server's lock),
-// and a single long pause lengthens it for a second or two only.
+// device never runs dry while the feeder waits for the processor (or for a sound server's lock).
+// It grows at once and shrinks by a little each window, so the tones' spacing hardly changes.
 void Feeder::followPause(std::int64_t nowNs) {
   const std::int64_t pauseNs = nowNs - lastFeedNs_;
   longestPauseNs_ = std::max(longestPauseNs_, pauseNs);
@@ -244,8 +245,8 @@ void Feeder::followPause(std::int64_t nowNs) {
   if (schedule_.sounding()) return;
   leadNs_ = std::clamp(longestPauseNs_ + kSpareLeadNs, leadNs_, kLongestLeadNs);
   if (nowNs < windowEndNs_) return;
-  leadNs_ = std::clamp(std::max(longestPauseNs_, earlierPauseNs_) + kSpareLeadNs, kShortestLeadNs,
-                       kLongestLeadNs);
+  const std::int64_t neededNs = std::max(longestPauseNs_, earlierPauseNs_) + kSpareLeadNs;
+  leadNs_ = std::clamp(neededNs, std::max(leadNs_ - kLeadShrinkNs, kShortestLeadNs), leadNs_);
   earlierPauseNs_ = longestPauseNs_;
   longestPauseNs_ = 0;
   windowEndNs_ = nowNs + kLeadWindowNs;
