@@ -26,6 +26,7 @@ packages=(
   mlterm konsole kitty                      # the other terminals the pixel view is photographed in
   fonts-dejavu-core libgl1-mesa-dri         # their fonts; the software OpenGL kitty draws with
   nlohmann-json3-dev                        # asciicast files written by keyrec cast
+  pulseaudio pulseaudio-utils libasound2-plugins  # the sound test: a private server, its recorder, ALSA to it
 )
 
 missing=()

@@ -47,6 +47,7 @@ std::chrono::steady_clock::time_point steadyAt(std::int64_t ns) {
 struct TimedChange {
   std::int64_t atNs;
   unsigned frequencyHz;
+  std::int64_t postedNs;  // later than atNs by how late the program came to it
 };
 
 }  // namespace
@@ -104,7 +105,7 @@ class Feeder {
   std::int64_t lastFeedNs_ = 0;
   std::int64_t longestPauseNs_ = 0;  // between two feeds, in the current window
   std::int64_t earlierPauseNs_ = 0;   // the same in the window before
-  TimedChange toneStart_{0, 0};
+  TimedChange toneStart_{0, 0, 0};
   std::int64_t toneStartFrame_ = 0;
   std::int64_t windowEndNs_ = 0;
   std::vector<std::int16_t> unwritten_;  // rendered, not yet taken by the device
@@ -162,11 +163,14 @@ void Feeder::run() {
       finishing = queue_.finishing;
     }
     const std::int64_t nowNs = sys::monotonicNs();
+    for (const TimedChange& change : taken) {
+      longestPauseNs_ = std::max(longestPauseNs_, change.postedNs - change.atNs);
+    }
     followPause(nowNs);
     for (const TimedChange& change : taken) place(change);
     if (finishing && !drainEndNs) {
       // A tone still sounding ends with the program.
-      if (schedule_.sounding()) place({nowNs, 0});
+      if (schedule_.sounding()) place({nowNs, 0, nowNs});
       drainEndNs = std::min(heardAtNs(schedule_.lastChange()) + kDrainMarginNs,
                             nowNs + kLongestDrainNs);
     }
@@ -236,7 +240,9 @@ void Feeder::place(const TimedChange& change) {
 }
 
 // The lead covers the longest pause between two feeds in this window and the one before, so the
-// device never runs dry while the feeder waits for the processor (or for a sound server's lock).
+// device never runs dry while the feeder waits for the processor (or for a sound server's lock),
+// and the longest the program came late to a tone change, so a tone is placed before the stream
+// is written there.
 // It grows at once and shrinks by a little each window, so the tones' spacing hardly changes.
 void Feeder::followPause(std::int64_t nowNs) {
   const std::int64_t pauseNs = nowNs - lastFeedNs_;
@@ -289,7 +295,7 @@ void ToneOutput::post(unsigned frequencyHz, std::int64_t atNs) {
   {
     const std::lock_guard lock(queue_->mutex);
     if (queue_->unavailable) return;
-    queue_->changes.push_back({atNs, frequencyHz});
+    queue_->changes.push_back({atNs, frequencyHz, sys::monotonicNs()});
   }
   queue_->wake.notify_one();
 }
