@@ -373,16 +373,18 @@ TEST_P(CtrlBreakDuringSilentRecordsTest, StopsWithinOneCycle) {
   EXPECT_TRUE(machine.keyboard.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , CtrlBreakDuringSilentRecordsTest,
-    ::testing::Values(SilentRecordCase{"Right", pc::kScanRight},
-                      SilentRecordCase{"Left", pc::kScanLeft},
-                      SilentRecordCase{"Ins", pc::kScanIns}, SilentRecordCase{"Del", pc::kScanDel},
-                      SilentRecordCase{"ClearToLineEnd", pc::kScanCtrlEnd},
-                      SilentRecordCase{"ClearScreen", pc::kScanCtrlHome},
-                      SilentRecordCase{"InsertRow", pc::kScanAltI},
-                      SilentRecordCase{"DeleteRow", pc::kScanAltY}),
-    [](const ::testing::TestParamInfo<SilentRecordCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, CtrlBreakDuringSilentRecordsTest,
+                         ::testing::Values(SilentRecordCase{"Right", pc::kScanRight},
+                                           SilentRecordCase{"Left", pc::kScanLeft},
+                                           SilentRecordCase{"Ins", pc::kScanIns},
+                                           SilentRecordCase{"Del", pc::kScanDel},
+                                           SilentRecordCase{"ClearToLineEnd", pc::kScanCtrlEnd},
+                                           SilentRecordCase{"ClearScreen", pc::kScanCtrlHome},
+                                           SilentRecordCase{"InsertRow", pc::kScanAltI},
+                                           SilentRecordCase{"DeleteRow", pc::kScanAltY}),
+                         [](const ::testing::TestParamInfo<SilentRecordCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(MainSequenceTest, CtrlBreakLeavesTheStoredFontLoaded) {
   writeProgramFile(typed("a") + Records{{kEnd}});

@@ -104,7 +104,7 @@ class Feeder {
   std::int64_t leadNs_ = kShortestLeadNs;
   std::int64_t lastFeedNs_ = 0;
   std::int64_t longestPauseNs_ = 0;  // between two feeds, in the current window
-  std::int64_t earlierPauseNs_ = 0;   // the same in the window before
+  std::int64_t earlierPauseNs_ = 0;  // the same in the window before
   TimedChange toneStart_{0, 0, 0};
   std::int64_t toneStartFrame_ = 0;
   std::int64_t windowEndNs_ = 0;
@@ -171,8 +171,8 @@ void Feeder::run() {
     if (finishing && !drainEndNs) {
       // A tone still sounding ends with the program.
       if (schedule_.sounding()) place({nowNs, 0, nowNs});
-      drainEndNs = std::min(heardAtNs(schedule_.lastChange()) + kDrainMarginNs,
-                            nowNs + kLongestDrainNs);
+      drainEndNs =
+          std::min(heardAtNs(schedule_.lastChange()) + kDrainMarginNs, nowNs + kLongestDrainNs);
     }
     if (!feed(nowNs)) break;
     lastFeedNs_ = nowNs;

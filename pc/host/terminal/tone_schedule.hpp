@@ -41,7 +41,7 @@ class ToneSchedule {
   std::int64_t lateness_ = 0;  // of the tone last switched on, in samples
   unsigned lastFrequencyHz_ = 0;
   unsigned frequencyHz_ = 0;  // at position_
-  double phase_ = 0;  // within the square wave's period, 0 to 1
+  double phase_ = 0;          // within the square wave's period, 0 to 1
 };
 
 }  // namespace pc::terminal

@@ -32,7 +32,8 @@ std::filesystem::path playerWith(const std::filesystem::path& directory, const s
   for (const char character : text) records.insert(records.end(), {std::uint8_t(character), 7});
   records.insert(records.end(), {kEnd, 7});
   bytes.insert(bytes.end(), records.begin(), records.end());
-  for (int shift = 0; shift < 32; shift += 8) bytes.push_back(std::uint8_t(records.size() >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    bytes.push_back(std::uint8_t(records.size() >> shift));
   const std::filesystem::path path = directory / "keyplay";
   test_support::writeFile(path, bytes);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);

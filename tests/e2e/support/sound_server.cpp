@@ -68,8 +68,8 @@ SoundServer::SoundServer(const std::filesystem::path& directory) : directory_(di
     std::this_thread::sleep_for(100ms);
   }
   std::ifstream log(directory_ / "pulseaudio.log");
-  problem_ = "pulseaudio did not start here: " + std::string(std::istreambuf_iterator<char>(log),
-                                                            std::istreambuf_iterator<char>());
+  problem_ = "pulseaudio did not start here: " +
+             std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
   end(server_);
   server_ = -1;
 }
