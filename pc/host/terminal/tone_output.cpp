@@ -33,7 +33,8 @@ constexpr std::int64_t kSpareLeadNs = 3 * sys::kNsPerMs;
 constexpr std::int64_t kLeadAfterUnderrunNs = 10 * sys::kNsPerMs;
 constexpr std::int64_t kLeadWindowNs = 1000 * sys::kNsPerMs;
 constexpr std::int64_t kLeadShrinkNs = 2 * sys::kNsPerMs;  // a window, so tones keep their rhythm
-// At the end: the last tone plays out, with this much to spare, but never longer than the limit.
+// At the end: the last tone plays out (as the device tells, where it can), but the wait is never
+// longer than the limit.
 constexpr std::int64_t kDrainMarginNs = 5 * sys::kNsPerMs;
 constexpr std::int64_t kLongestDrainNs = 150 * sys::kNsPerMs;
 
@@ -83,6 +84,8 @@ class Feeder {
   // Puts a change into the schedule: a tone at the sample heard a lead after its time, its end
   // exactly its length after its start.
   void place(const TimedChange& change);
+  // True once the device says the last change has been played, or cannot say.
+  bool heard() const;
 
   // The sample heard at ns, and the moment a sample is heard.
   std::int64_t frameHeardAt(std::int64_t ns) const {
@@ -152,6 +155,7 @@ void Feeder::run() {
   }
   std::vector<TimedChange> taken;
   std::optional<std::int64_t> drainEndNs;
+  std::int64_t drainLimitNs = 0;
   while (opened) {
     bool finishing = false;
     {
@@ -171,12 +175,12 @@ void Feeder::run() {
     if (finishing && !drainEndNs) {
       // A tone still sounding ends with the program.
       if (schedule_.sounding()) place({nowNs, 0, nowNs});
-      drainEndNs =
-          std::min(heardAtNs(schedule_.lastChange()) + kDrainMarginNs, nowNs + kLongestDrainNs);
+      drainEndNs = heardAtNs(schedule_.lastChange()) + kDrainMarginNs;
+      drainLimitNs = nowNs + kLongestDrainNs;
     }
     if (!feed(nowNs)) break;
     lastFeedNs_ = nowNs;
-    if (drainEndNs && nowNs >= *drainEndNs) break;
+    if (drainEndNs && (nowNs >= drainLimitNs || (nowNs >= *drainEndNs && heard()))) break;
   }
   close();
   const std::lock_guard lock(queue_.mutex);
@@ -225,6 +229,12 @@ bool Feeder::recover(long error, std::int64_t nowNs) {
   originFrame_ = deviceFrame();
   leadNs_ = std::min(std::max(leadNs_, kLeadAfterUnderrunNs) + kSpareLeadNs, kLongestLeadNs);
   return true;
+}
+
+bool Feeder::heard() const {
+  snd_pcm_sframes_t delay = 0;
+  if (snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) return true;
+  return deviceFrame() - delay >= schedule_.lastChange();
 }
 
 void Feeder::place(const TimedChange& change) {
@@ -297,7 +307,7 @@ void ToneOutput::post(unsigned frequencyHz, std::int64_t atNs) {
     if (queue_->unavailable) return;
     queue_->changes.push_back({atNs, frequencyHz, sys::monotonicNs()});
   }
-  queue_->wake.notify_one();
+  // No wake-up: the feeder takes the change at its next tick, well before it is heard.
 }
 
 }  // namespace pc::terminal

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,26 +41,41 @@ std::filesystem::path playerWith(const std::filesystem::path& directory, const s
   return path;
 }
 
-TEST(SoundE2eTest, OneWholeClickPerTypedCharacterAtThePace) {
-  test_support::ScratchDirectory scratch;
-  e2e::SoundServer server(scratch.path() / "sound");
-  if (!server.running()) GTEST_SKIP() << server.problem();
-
-  e2e::Launch launch;
-  launch.program = playerWith(scratch.path(), kText);
-  launch.workingDirectory = scratch.path();
-  launch.environment = server.environment();
-  server.startRecording();
-  {
-    e2e::PtySession session(launch);
-    ASSERT_TRUE(session.waitForText(25, 32, "Press any key...", 10s))
-        << session.screen().screenText();
-    session.sendKeys("x");
-    ASSERT_EQ(session.waitForExit(), 0) << session.standardError();
-    // Nothing from the audio libraries went to the terminal or its error output.
-    EXPECT_EQ(session.standardError(), "");
+class SoundE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!server_.running()) GTEST_SKIP() << server_.problem();
   }
-  const std::vector<e2e::Click> clicks = e2e::findClicks(server.stopRecording());
+
+  // The player with this text recorded, from its start until it exits, with its sound.
+  e2e::PtySession& start(const std::string& text) {
+    e2e::Launch launch;
+    launch.program = playerWith(scratch_.path(), text);
+    launch.workingDirectory = scratch_.path();
+    launch.environment = server_.environment();
+    server_.startRecording();
+    session_.emplace(launch);
+    return *session_;
+  }
+  std::vector<e2e::Click> clicksAfterExit() {
+    // Nothing from the audio libraries went to the terminal's error output.
+    EXPECT_EQ(session_->standardError(), "");
+    session_.reset();
+    return e2e::findClicks(server_.stopRecording());
+  }
+
+  test_support::ScratchDirectory scratch_;
+  e2e::SoundServer server_{scratch_.path() / "sound"};
+  std::optional<e2e::PtySession> session_;
+};
+
+TEST_F(SoundE2eTest, OneWholeClickPerTypedCharacterAtThePace) {
+  e2e::PtySession& session = start(kText);
+  ASSERT_TRUE(session.waitForText(25, 32, "Press any key...", 10s))
+      << session.screen().screenText();
+  session.sendKeys("x");
+  ASSERT_EQ(session.waitForExit(), 0);
+  const std::vector<e2e::Click> clicks = clicksAfterExit();
 
   // The records between one click and the next: two across a space, which does not click.
   std::vector<double> expectedGapsMs;
@@ -85,6 +101,20 @@ TEST(SoundE2eTest, OneWholeClickPerTypedCharacterAtThePace) {
   }
   std::sort(errorsMs.begin(), errorsMs.end());
   EXPECT_NEAR(errorsMs[errorsMs.size() / 2], 0, 2) << "median spacing off the pace";
+}
+
+// An Esc typed while "c" waits its turn is taken at the next cycle, which types "d" and ends the
+// player a millisecond after its click: that click still plays out.
+TEST_F(SoundE2eTest, TheLastClickPlaysOutWhenThePlayerEndsRightAfterIt) {
+  e2e::PtySession& session = start("abcdefgh");
+  ASSERT_TRUE(session.waitForText(1, 1, "ab", 10s)) << session.screen().screenText();
+  session.sendKeys("\x1b");
+  ASSERT_EQ(session.waitForExit(), 0);
+  const std::vector<e2e::Click> clicks = clicksAfterExit();
+  // Four; five where the Esc came late, after the cycle of "d" had begun.
+  EXPECT_GE(clicks.size(), 4u);
+  EXPECT_LE(clicks.size(), 5u);
+  for (const e2e::Click& click : clicks) EXPECT_NEAR(click.length, kClickSamples, 2);
 }
 
 }  // namespace
