@@ -1,6 +1,8 @@
 #include "pc/host/terminal/tone_output.hpp"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -37,6 +39,8 @@ constexpr std::int64_t kLeadShrinkNs = 2 * sys::kNsPerMs;  // a window, so tones
 // longer than the limit.
 constexpr std::int64_t kDrainMarginNs = 5 * sys::kNsPerMs;
 constexpr std::int64_t kLongestDrainNs = 150 * sys::kNsPerMs;
+
+constexpr int kFeederPriority = 5;
 
 // The library would print its complaints on the terminal, over the program's screen.
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -277,7 +281,13 @@ ToneOutput::ToneOutput() : queue_(std::make_unique<ToneQueue>()) {
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &before);
   try {
-    feeder_ = std::thread([queue = queue_.get()] { Feeder(*queue).run(); });
+    feeder_ = std::thread([queue = queue_.get()] {
+      // Where the system allows it, the feeder runs before ordinary work, as sound servers do, so
+      // its lead can stay short; otherwise it runs as it is.
+      const sched_param priority{kFeederPriority};
+      pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+      Feeder(*queue).run();
+    });
   } catch (const std::system_error&) {
     queue_->unavailable = true;
   }
