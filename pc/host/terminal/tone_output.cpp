@@ -259,8 +259,9 @@ void Feeder::place(const TimedChange& change) {
 // is written there.
 // It grows at once and shrinks by a little each window, so the tones' spacing hardly changes.
 void Feeder::followPause(std::int64_t nowNs) {
+  // A pause longer than any lead (the program stopped, the system suspended) is no measure.
   const std::int64_t pauseNs = nowNs - lastFeedNs_;
-  longestPauseNs_ = std::max(longestPauseNs_, pauseNs);
+  if (pauseNs <= kLongestLeadNs) longestPauseNs_ = std::max(longestPauseNs_, pauseNs);
   // Not while a tone sounds: its end, still to come, must not fall where the stream is written.
   if (schedule_.sounding()) return;
   leadNs_ = std::clamp(longestPauseNs_ + kSpareLeadNs, leadNs_, kLongestLeadNs);
