@@ -24,14 +24,14 @@ constexpr unsigned kSampleRate = 48000;
 // The device's buffer has room for the longest lead; its small periods keep a sound server
 // taking the stream's samples in small pieces, which a short lead needs.
 constexpr unsigned kBufferUs = 60'000;
-constexpr unsigned kPeriodUs = 2'000;
-constexpr std::int64_t kTickNs = 2 * sys::kNsPerMs;
+constexpr unsigned kPeriodUs = 1'000;
+constexpr std::int64_t kTickNs = 1 * sys::kNsPerMs;
 // The lead: how far ahead of what is heard the stream is fed, and so how late a tone is heard.
 // It follows how late the feeder gets to run: it grows at once to the longest pause between two
 // feeds (plus a spare) or after the device ran dry, and shrinks again once the system is calm.
-constexpr std::int64_t kShortestLeadNs = 4 * sys::kNsPerMs;
+constexpr std::int64_t kShortestLeadNs = 2 * sys::kNsPerMs;
 constexpr std::int64_t kLongestLeadNs = 50 * sys::kNsPerMs;
-constexpr std::int64_t kSpareLeadNs = 3 * sys::kNsPerMs;
+constexpr std::int64_t kSpareLeadNs = 3 * sys::kNsPerMs / 2;
 constexpr std::int64_t kLeadAfterUnderrunNs = 10 * sys::kNsPerMs;
 constexpr std::int64_t kLeadWindowNs = 1000 * sys::kNsPerMs;
 constexpr std::int64_t kLeadShrinkNs = 2 * sys::kNsPerMs;  // a window, so tones keep their rhythm
