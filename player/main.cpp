@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     // Ctrl+C is the player's Ctrl+Break: noted by the host, acted on by the console.
-    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asBreak);
+    const std::unique_ptr<pc::Host> host =
+        pc::makeTerminalHost(machine, pc::CtrlC::asBreak, pc::Sound::speaker);
     pc::Attachment attached(machine, *host);
     try {
       player::runPlayer();

@@ -46,6 +46,8 @@ test_packages=(
   mlterm konsole kitty                      # the other terminals the pixel view is photographed in
   fonts-dejavu-core libgl1-mesa-dri         # their fonts; the software OpenGL kitty draws with
   chromium                                  # the page of keyrec html played in tests
+  pulseaudio pulseaudio-utils               # the sound test: a private server and its recorder
+  libasound2-plugins                        # ALSA's default device routed to that server
 )
 
 packages=("${program_packages[@]}")

@@ -32,6 +32,8 @@ class Host {
   // True once for each Ctrl+Break noted since the last call (hosts that treat Ctrl+C as
   // Ctrl+Break rather than as the key code 3).
   virtual bool takeBreak() = 0;
+  // True while a Ctrl+Break is noted and not yet taken; it stays noted.
+  virtual bool breakPending() { return false; }
 
   // Shows one line of plain text on a row below the 80x25 display, outside the PC's screen, and
   // true; false when the host has no such row. An empty text clears the row.

@@ -17,6 +17,10 @@ class Pace {
 
   // The deadline of a delay asked for at nowNs.
   std::int64_t nextDeadline(std::int64_t nowNs, std::int64_t delayNs);
+  // The moment on the pace's own timeline: the previous deadline while the caller is only
+  // slightly past it (as a delay would chain), else nowNs. A tone switched on after one delay
+  // and off after the next so lasts exactly the delay between, however late the wake-ups.
+  std::int64_t pacedNow(std::int64_t nowNs) const;
 
  private:
   std::optional<std::int64_t> previous_;

@@ -45,7 +45,8 @@ void setCellAttribute(int column, int row, std::uint8_t attribute);
 
 // The Ctrl+Break stop, when a Ctrl+Break has been noted since the last check: empties the
 // keyboard, writes "^C" and a line end, and ends the program with status 255. The console
-// checks at the end of every character output and the keyboard at every key read.
+// checks at the end of every character output and the keyboard at every key read; a key poll
+// reports a noted Ctrl+Break as a key, so a loop that polls stops at its next key read.
 void actOnCtrlBreak();
 
 }  // namespace player

@@ -7,7 +7,8 @@ namespace player {
 
 bool keyAvailable() {
   pc::host().pollInput(0);
-  return !pc::machine().keyboard.empty();
+  // A Ctrl+Break counts as a key, so the next key read acts on it whatever the records do.
+  return !pc::machine().keyboard.empty() || pc::host().breakPending();
 }
 
 std::uint8_t readKey() {

@@ -6,7 +6,8 @@
 
 namespace player {
 
-// True when a key code waits, the pending scan code of an extended key included. Takes nothing.
+// True when a key code waits, the pending scan code of an extended key included, or a noted
+// Ctrl+Break (which readKey then acts on). Takes nothing.
 bool keyAvailable();
 // Waits for a key code and takes it. A noted Ctrl+Break is acted on first (the Ctrl+Break stop).
 std::uint8_t readKey();

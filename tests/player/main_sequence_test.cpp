@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "pc/font.hpp"
+#include "pc/scan_codes.hpp"
 #include "player/font/stored_font.hpp"
 #include "player/platform/program_file.hpp"
+#include "player/player_state.hpp"
 #include "tests/player/player_fixture.hpp"
 
 namespace player_test {
@@ -343,6 +345,46 @@ TEST_F(MainSequenceTest, CtrlBreakDuringAWaitActsAtTheNextCharacterOutput) {
   EXPECT_TRUE(machine.keyboard.empty());
   EXPECT_EQ(host.tones.size(), 1u);
 }
+
+// Records that write no character still end within one cycle: the next cycle's key poll finds
+// the Ctrl+Break and its key read acts on it.
+struct SilentRecordCase {
+  const char* name;
+  std::uint8_t scanCode;
+  friend void PrintTo(const SilentRecordCase& silent, std::ostream* out) { *out << silent.name; }
+};
+
+class CtrlBreakDuringSilentRecordsTest : public PlayerTest,
+                                         public ::testing::WithParamInterface<SilentRecordCase> {};
+
+TEST_P(CtrlBreakDuringSilentRecordsTest, StopsWithinOneCycle) {
+  Records records = typed("ab");
+  for (int i = 0; i < 20; ++i) records = records + extendedKey(GetParam().scanCode);
+  writeProgramFile(records + typed("c") + Records{{kEnd}});
+  constexpr std::uint64_t kBreakMs = 2 * 109 + 500;  // during the run of silent records
+  host.scriptBreak(kBreakMs);
+
+  EXPECT_EQ(runPlayer(), 255);
+  EXPECT_LE(host.nowMs(), kBreakMs + player::kSlowestStepDelayMs);
+  std::string screen;
+  for (int number = 1; number <= 25; ++number) screen += row(number) + "\n";
+  EXPECT_NE(screen.find("^C"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find('c'), std::string::npos) << screen;
+  EXPECT_TRUE(machine.keyboard.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, CtrlBreakDuringSilentRecordsTest,
+                         ::testing::Values(SilentRecordCase{"Right", pc::kScanRight},
+                                           SilentRecordCase{"Left", pc::kScanLeft},
+                                           SilentRecordCase{"Ins", pc::kScanIns},
+                                           SilentRecordCase{"Del", pc::kScanDel},
+                                           SilentRecordCase{"ClearToLineEnd", pc::kScanCtrlEnd},
+                                           SilentRecordCase{"ClearScreen", pc::kScanCtrlHome},
+                                           SilentRecordCase{"InsertRow", pc::kScanAltI},
+                                           SilentRecordCase{"DeleteRow", pc::kScanAltY}),
+                         [](const ::testing::TestParamInfo<SilentRecordCase>& info) {
+                           return info.param.name;
+                         });
 
 TEST_F(MainSequenceTest, CtrlBreakLeavesTheStoredFontLoaded) {
   writeProgramFile(typed("a") + Records{{kEnd}});

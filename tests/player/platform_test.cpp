@@ -231,10 +231,12 @@ TEST_F(PlatformTest, CtrlBreakActsAtTheEndOfACharacterOutput) {
   EXPECT_EQ(statusOf([] { player::putChar('c'); }), -1);
 }
 
-TEST_F(PlatformTest, CtrlBreakIsNotActedOnByAKeyPoll) {
+TEST_F(PlatformTest, AKeyPollReportsCtrlBreakAsAKeyAndTheKeyReadActsOnIt) {
   host.scriptBreak();
+  EXPECT_EQ(statusOf([] { EXPECT_TRUE(player::keyAvailable()); }), -1);
+  EXPECT_TRUE(player::keyAvailable());  // still noted
+  EXPECT_EQ(statusOf([] { player::readKey(); }), 255);
   EXPECT_FALSE(player::keyAvailable());
-  EXPECT_EQ(statusOf([] { player::newLine(); }), 255);
 }
 
 TEST_F(PlatformTest, ToneOnIgnoresLowFrequencies) {

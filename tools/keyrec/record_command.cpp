@@ -137,7 +137,8 @@ int runRecordCommand(std::span<char* const> arguments) {
   Recording recording;
   {
     pc::Machine machine;
-    const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+    const std::unique_ptr<pc::Host> host =
+        pc::makeTerminalHost(machine, pc::CtrlC::asKey, pc::Sound::speaker);
     pc::Attachment attached(machine, *host);
     RecorderSettings settings;
     settings.maxRecordingBytes = limitBytes;

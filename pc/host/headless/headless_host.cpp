@@ -111,6 +111,11 @@ bool HeadlessHost::takeBreak() {
   return noted;
 }
 
+bool HeadlessHost::breakPending() {
+  deliverDue();
+  return breakNoted_;
+}
+
 bool HeadlessHost::showStatusLine(std::string_view text) {
   if (!hasStatusRow) return false;
   statusLine = text;

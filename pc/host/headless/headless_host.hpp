@@ -56,6 +56,7 @@ class HeadlessHost : public Host, private DamageListener {
   void toneOff() override;
   void bell() override { ++bells; }
   bool takeBreak() override;
+  bool breakPending() override;
   // A status row only when the test gives the host one.
   bool showStatusLine(std::string_view text) override;
 

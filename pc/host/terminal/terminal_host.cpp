@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "pc/host/frame_pacer.hpp"
@@ -17,7 +18,7 @@
 #include "pc/host/terminal/terminal_display.hpp"
 #include "pc/host/terminal/terminal_profile.hpp"
 #include "pc/host/terminal/terminal_session.hpp"
-#include "pc/host/terminal/tone_timing.hpp"
+#include "pc/host/terminal/tone_output.hpp"
 #include "pc/host/terminal/wait_loop.hpp"
 #include "system/system_call.hpp"
 
@@ -30,7 +31,7 @@ using terminal::Waiting;
 // tones, the status line, and the frame pacer with the wait loop that serves it.
 class TerminalHost final : public Host, private FrameSink {
  public:
-  TerminalHost(Machine& machine, CtrlC ctrlC)
+  TerminalHost(Machine& machine, CtrlC ctrlC, Sound sound)
       : session_(ctrlC),
         machine_(machine),
         features_(terminal::probeTerminal(session_, typedDuringProbe_)),
@@ -41,6 +42,7 @@ class TerminalHost final : public Host, private FrameSink {
         input_(session_, machine, clock_, ctrlC, profile_.characters),
         pacer_(machine, clock_, *this, display_.blinkDrawing()),
         wait_(session_, clock_, input_, pacer_, [this] { takeNotes(); }) {
+    if (sound == Sound::speaker) tone_.emplace();
     input_.takeKeys(typedDuringProbe_);
     machine_.takeDamage();
     machine_.setDamageListener(&pacer_);
@@ -90,15 +92,20 @@ class TerminalHost final : public Host, private FrameSink {
 
   std::uint64_t nowMs() override { return clock_.msSinceStart(); }
 
+  // A tone's times are those of the pace, so a tone between two delays lasts exactly the delay
+  // and tones keep the delays' rhythm to the sample.
   void toneOn(unsigned frequencyHz) override {
     pacer_.presentIfDue();
-    if (tone_.sounding()) toneOff();
-    tone_.start(frequencyHz);
+    if (!tone_) return;
+    tone_->toneOn(frequencyHz, pace_.pacedNow(clock_.nowNs()));
+    toneSounding_ = true;
   }
 
   void toneOff() override {
     pacer_.presentIfDue();
-    tone_.stop();
+    if (!toneSounding_) return;
+    tone_->toneOff(pace_.pacedNow(clock_.nowNs()));
+    toneSounding_ = false;
   }
 
   void bell() override {
@@ -110,6 +117,11 @@ class TerminalHost final : public Host, private FrameSink {
     takeNotes();
     pacer_.presentIfDue();
     return input_.takeBreak();
+  }
+
+  bool breakPending() override {
+    takeNotes();
+    return input_.breakNoted();
   }
 
   bool showStatusLine(std::string_view text) override { return status_.show(text); }
@@ -142,7 +154,8 @@ class TerminalHost final : public Host, private FrameSink {
   terminal::MonotonicClock clock_;  // counts from the end of the probe
   terminal::InputPump input_;
   terminal::StatusLine status_{session_};
-  terminal::ToneTiming tone_{clock_};
+  std::optional<terminal::ToneOutput> tone_;
+  bool toneSounding_ = false;
   Pace pace_;
   FramePacer pacer_;
   terminal::WaitLoop wait_;
@@ -167,8 +180,8 @@ void onAbruptEnd(void (*hook)()) {
   terminal::TerminalSession::setAbruptEndHook(hook);
 }
 
-std::unique_ptr<Host> makeTerminalHost(Machine& machine, CtrlC ctrlC) {
-  return std::make_unique<TerminalHost>(machine, ctrlC);
+std::unique_ptr<Host> makeTerminalHost(Machine& machine, CtrlC ctrlC, Sound sound) {
+  return std::make_unique<TerminalHost>(machine, ctrlC, sound);
 }
 
 }  // namespace pc

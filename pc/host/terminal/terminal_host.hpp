@@ -4,6 +4,7 @@
 //   if (!pc::checkTerminal()) return 1;  // says why on standard error
 //   pc::Machine machine;
 //   const std::unique_ptr<pc::Host> host = pc::makeTerminalHost(machine, pc::CtrlC::asKey);
+//   (a program that sounds the speaker adds pc::Sound::speaker)
 //   pc::Attachment attached(machine, *host);
 //   ... the program; an error stop unwinds to here ...
 //
@@ -36,6 +37,10 @@ namespace pc {
 // True when standard input and output are both terminals, of any size or type.
 bool hasTerminal();
 
+// Whether the program sounds the speaker: only then is the audio device opened, at the start,
+// so the first tone finds it ready.
+enum class Sound { none, speaker };
+
 // True when standard input and output are a terminal of at least 80x25 whose type (TERM) can
 // move the cursor. Otherwise writes one line saying why to standard error and returns false;
 // the program then exits with status 1 before doing anything else. `withoutOne`, when given, is
@@ -48,6 +53,6 @@ void onAbruptEnd(void (*hook)());
 
 // Takes over the terminal until the host is destroyed. Throws TerminalUnavailable where
 // checkTerminal() would fail.
-std::unique_ptr<Host> makeTerminalHost(Machine& machine, CtrlC ctrlC);
+std::unique_ptr<Host> makeTerminalHost(Machine& machine, CtrlC ctrlC, Sound sound = Sound::none);
 
 }  // namespace pc

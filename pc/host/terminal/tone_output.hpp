@@ -1,34 +1,38 @@
 #pragma once
-// The speaker's square wave through the default audio device, opened without blocking on the
-// first tone. Silent when there is no device or on any error; never makes the caller wait.
+// The speaker's square wave through the default audio device. One stream stays open for the
+// host's life: a feeder thread opens it at the start, so the first tone finds it ready, and from
+// the first tone on keeps it fed with silence a few milliseconds ahead of what is heard. Each
+// tone is placed in the stream at the sample its time on the monotonic clock maps to, so tones
+// keep the program's rhythm and their lengths to the sample, however the feeder's wake-ups fall.
+// Silent when there is no device or on any error; never makes the program wait, but at the end,
+// where it lets the last tones play out (a fraction of a second at most).
 
 #include <cstdint>
-
-typedef struct _snd_pcm snd_pcm_t;
+#include <memory>
+#include <thread>
 
 namespace pc::terminal {
 
+// The tone changes on their way from the program to the feeder.
+struct ToneQueue;
+
 class ToneOutput {
  public:
-  ToneOutput() = default;
+  ToneOutput();
   ~ToneOutput();
   ToneOutput(const ToneOutput&) = delete;
   ToneOutput& operator=(const ToneOutput&) = delete;
 
-  // Opens the device if it is not open yet; called when a tone starts, so the first tone's
-  // samples find it ready.
-  void prepare();
-  // Queues a tone that has just sounded for lengthUs, after gapUs of silence since the end of
-  // the previous one (kept only while the device is still playing it). What does not fit into
-  // the device's buffer is dropped. Frequencies of 18 Hz or less are no sound.
-  void play(unsigned frequencyHz, std::uint64_t lengthUs, std::uint64_t gapUs);
+  // The speaker sounds frequencyHz from atNs (the monotonic clock, at most now) until the next
+  // change. Frequencies of 18 Hz or less are no sound.
+  void toneOn(unsigned frequencyHz, std::int64_t atNs);
+  void toneOff(std::int64_t atNs);
 
  private:
-  void writeSamples(unsigned frequencyHz, std::uint64_t count);
+  void post(unsigned frequencyHz, std::int64_t atNs);
 
-  snd_pcm_t* pcm_ = nullptr;
-  bool unavailable_ = false;
-  double phase_ = 0;  // position within the square wave's period, 0 to 1
+  std::unique_ptr<ToneQueue> queue_;
+  std::thread feeder_;
 };
 
 }  // namespace pc::terminal

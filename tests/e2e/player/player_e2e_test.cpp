@@ -106,6 +106,28 @@ TEST_F(PlayerE2eTest, CtrlCStopsWithCaretCAndStatus255) {
       << e2e::describeModes(session.termiosNow());
 }
 
+TEST_F(PlayerE2eTest, CtrlCDuringRecordsThatWriteNothingStopsWithinOneCycle) {
+  constexpr std::uint8_t kExtended = 0;
+  constexpr std::uint8_t kRight = 77;
+  constexpr std::uint8_t kLeft = 75;
+  std::vector<std::uint8_t> records = typed("ab", 0x07);
+  for (int i = 0; i < 10; ++i) {
+    records.insert(records.end(), {kExtended, 7, kRight, 7, kExtended, 7, kLeft, 7});
+  }
+  const std::vector<std::uint8_t> after = typed("c", 0x07);
+  records.insert(records.end(), after.begin(), after.end());
+  records.insert(records.end(), {kEnd, 7});
+  e2e::PtySession session(launchOf(playerWith(records)));
+  ASSERT_TRUE(session.waitForText(1, 1, "ab")) << session.screen().screenText();
+
+  // 20 records without a character follow, 2.2 s at the starting pace: the stop comes first.
+  session.sendKeys("\x03");
+  EXPECT_EQ(session.waitForExit(), 255);
+  // "^C" where the cursor stands, after a Right or a Left; "c" never typed.
+  const std::string row = session.rowText(1);
+  EXPECT_TRUE(row == pad("ab^C") || row == pad("ab ^C")) << session.screen().screenText();
+}
+
 TEST_F(PlayerE2eTest, RecordingCutShortEndsWithRuntimeError100) {
   // No end record: after "abc" the trailer's bytes 6 0 are typed (black on black), and its
   // bytes 0 0 start an extended pair whose second record is past the end of the file.

@@ -27,5 +27,16 @@ TEST(Pace, ACallerFarBehindStartsANewRun) {
   EXPECT_EQ(pace.nextDeadline(late, 10 * kMs), late + 10 * kMs);  // after a key wait, say
 }
 
+TEST(Pace, PacedNowIsThePreviousDeadlineWhileItChains) {
+  Pace pace;
+  EXPECT_EQ(pace.pacedNow(3 * kMs), 3 * kMs);  // no delay yet
+  pace.nextDeadline(0, 10 * kMs);
+  EXPECT_EQ(pace.pacedNow(9 * kMs), 9 * kMs);  // before the deadline: not chained
+  EXPECT_EQ(pace.pacedNow(11 * kMs), 10 * kMs);
+  EXPECT_EQ(pace.pacedNow(10 * kMs + Pace::kMaxLatenessNs), 10 * kMs);
+  EXPECT_EQ(pace.pacedNow(10 * kMs + Pace::kMaxLatenessNs + 1),
+            10 * kMs + Pace::kMaxLatenessNs + 1);
+}
+
 }  // namespace
 }  // namespace pc::terminal
