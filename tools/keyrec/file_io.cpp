@@ -21,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void failOn(const fs::path& path, const char* action, int error) {
-  throw RecordingError(std::string("cannot ") + action + " " + path.string() + ": " +
-                       std::strerror(error));
-}
-
-[[noreturn]] void failOn(const fs::path& path, const char* action) {
-  failOn(path, action, errno);
-}
-
 // A device or a pipe takes the bytes as they come; renaming over it would replace the device
 // node (/dev/null) or the link to it (/dev/stdout) for every other program.
 bool isStream(const fs::path& path) {

@@ -1,6 +1,9 @@
 #pragma once
 // Errors of the recording tool: bad source text and program files without a usable recording.
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +13,14 @@ class RecordingError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A system call on `path` that failed with `error` (errno when not given): "cannot ACTION PATH:
+// reason".
+[[noreturn]] inline void failOn(const std::filesystem::path& path, const char* action,
+                                int error = errno) {
+  throw RecordingError(std::string("cannot ") + action + " " + path.string() + ": " +
+                       std::strerror(error));
+}
 
 // A command line that does not say what to do; the program then points at its help.
 class UsageError : public std::runtime_error {

@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void failOn(const fs::path& path, const char* action, int error) {
-  throw RecordingError(std::string("cannot ") + action + " " + path.string() + ": " +
-                       std::strerror(error));
-}
-
 fs::path folderOf(const fs::path& output) {
   return output.has_parent_path() ? output.parent_path() : fs::path(".");
 }
