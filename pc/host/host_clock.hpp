@@ -2,6 +2,7 @@
 // The clock a host keeps time by, in nanoseconds: the monotonic clock on a terminal, a virtual
 // one in a film. The program's milliseconds (Host::nowMs) count from the host's start.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -30,6 +31,17 @@ class HostClock {
 
  private:
   std::int64_t startNs_;
+};
+
+// A film's clock: it stands still until the host moves it on, never backwards.
+class VirtualClock final : public HostClock {
+ public:
+  VirtualClock() : HostClock(0) {}
+  std::int64_t nowNs() override { return nowNs_; }
+  void advanceTo(std::int64_t ns) { nowNs_ = std::max(nowNs_, ns); }
+
+ private:
+  std::int64_t nowNs_ = 0;
 };
 
 }  // namespace pc

@@ -50,16 +50,6 @@ class CastHost final : public Host, private FrameSink {
   bool takeBreak() override;
 
  private:
-  class VirtualClock final : public HostClock {
-   public:
-    VirtualClock() : HostClock(0) {}
-    std::int64_t nowNs() override { return nowNs_; }
-    void advanceTo(std::int64_t ns) { nowNs_ = std::max(nowNs_, ns); }
-
-   private:
-    std::int64_t nowNs_ = 0;
-  };
-
   void drawFrame(BlinkPhase blink) override;
   void waitUntil(std::int64_t ns) override { clock_.advanceTo(ns); }
   // A terminal's wait that presents: the clock moves on to the deadline, stopping where the

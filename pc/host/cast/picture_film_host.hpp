@@ -54,16 +54,6 @@ class PictureFilmHost final : public Host, private FrameSink {
   bool takeBreak() override;
 
  private:
-  class VirtualClock final : public HostClock {
-   public:
-    VirtualClock() : HostClock(0) {}
-    std::int64_t nowNs() override { return nowNs_; }
-    void advanceTo(std::int64_t ns) { nowNs_ = std::max(nowNs_, ns); }
-
-   private:
-    std::int64_t nowNs_ = 0;
-  };
-
   void drawFrame(BlinkPhase blink) override;
   void waitUntil(std::int64_t ns) override { clock_.advanceTo(ns); }
   // The clock moves on to the deadline, stopping wherever the pacer presents a frame.
