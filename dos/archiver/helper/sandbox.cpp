@@ -38,18 +38,6 @@ bool lowerLimit(int resource, rlim_t value) {
   return ::setrlimit(resource, &bound) == 0;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 using Filter = std::unique_ptr<void, decltype(&seccomp_release)>;
 
 bool allow(const Filter& filter, int call) {
@@ -113,7 +101,7 @@ bool installFilter() {
   for (std::size_t i = 0; ok && i < kMaxMembers; ++i) {
     ok = allowOnFd(filter, SCMP_SYS(write), kFirstOutputFd + static_cast<int>(i));
   }
-  if (ok && kSanitized) ok = allowSanitizerCalls(filter);
+  if (ok && kSanitizedBuild) ok = allowSanitizerCalls(filter);
   return ok && seccomp_load(filter.get()) == 0;
 }
 
@@ -129,7 +117,7 @@ bool enterSandbox() {
   // A file-size limit makes a write fail, like a full disk, instead of ending the helper.
   ::signal(SIGXFSZ, SIG_IGN);
   if (!limit(RLIMIT_CORE, 0) || !lowerLimit(RLIMIT_FSIZE, kFileSizeBytes)) return false;
-  if (!kSanitized && !limit(RLIMIT_AS, kAddressSpaceBytes)) return false;
+  if (!kSanitizedBuild && !limit(RLIMIT_AS, kAddressSpaceBytes)) return false;
   if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return false;
   return installFilter();
 }

@@ -6,6 +6,21 @@
 
 namespace dos::archiver::helper {
 
+// Whether this is a build with the address sanitizer, whose runtime needs more of the system
+// (fixed mappings, remapping, advice) than the filter otherwise allows, and no bound on the
+// address space.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 // False when the system refused a part; the helper must then not serve.
 bool enterSandbox();
 

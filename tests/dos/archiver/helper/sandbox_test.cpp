@@ -26,20 +26,9 @@
 
 namespace {
 
+using dos::archiver::helper::kSanitizedBuild;
 using dos::archiver::protocol::kArchiveFd;
 using dos::archiver::protocol::kFirstOutputFd;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 constexpr int kSandboxRefused = 100;
 constexpr std::size_t kPage = 4096;
@@ -75,7 +64,7 @@ class Refused : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Refused, EndsTheHelperWithSigsys) {
   const RefusedCase& c = GetParam();
-  if (kSanitized && c.allowedToSanitizers) GTEST_SKIP() << "allowed in sanitized builds";
+  if (kSanitizedBuild && c.allowedToSanitizers) GTEST_SKIP() << "allowed in sanitized builds";
   const int status = statusInSandbox([&] {
     c.attempt();
     return 0;
