@@ -71,7 +71,8 @@ std::string nameWholeMember(Pending& pending, std::vector<WrittenMember>* writte
     // The descriptor goes with the status, so that the file is never looked up by name again.
     host::EntryStatus status;
     if (host::statOpenFile(pending.output.fd, status) == 0) {
-      written->push_back({pending.member->targetName, status, std::exchange(pending.output.fd, -1)});
+      written->push_back(
+          {pending.member->targetName, status, std::exchange(pending.output.fd, -1)});
     } else {
       written->push_back({pending.member->targetName, std::nullopt, -1});
     }

@@ -177,7 +177,7 @@ void finishExtraction(const std::string& archiveName, std::vector<WrittenMember>
         // The name is still to be the product's, as another program could rename over it.
         member.productFd = std::exchange(made.fd, -1);
         if (!namesIntactProduct(member, member.hostName)) closeProduct(member);
-      } else if (host::OpenedArchive opened;  // opened for reading, as an archive is: never blocking
+      } else if (host::OpenedArchive opened;  // for reading, as an archive is: never blocking
                  member.product && host::openArchive(member.hostName, opened) == 0) {
         member.productFd = opened.fd;
         if (!productIsIntact(member)) closeProduct(member);  // replaced already
