@@ -293,6 +293,7 @@ int moveProduct(const Product& product, const std::string& newName) {
     member.held = true;
     member.removalMark = mark;
     member.product = identityIn(asideStatus);  // the held file's status, after the rename
+    touched.push_back(aside);
     moved.push_back({publicName, std::nullopt});
     moved.push_back({aside, EntryKind::file});
   } else if (host::EntryStatus status; !holdsProduct(member, member.hostName, status)) {
