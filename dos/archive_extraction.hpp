@@ -16,10 +16,12 @@ struct MemberRequest {
 };
 
 // A member given its target name, with the status of the file written as it was once named
-// (none in the unlikely case it could not be had).
+// (none in the unlikely case it could not be had), and the output's descriptor, still open on
+// that file: the caller owns it and closes it (-1 when the status is unknown).
 struct WrittenMember {
   std::string targetName;
   std::optional<host::EntryStatus> status;
+  int fd = -1;
 };
 
 // Extracts the requested members of the archive (a file name in the current directory). The
@@ -28,7 +30,7 @@ struct WrittenMember {
 // target name and its stored time. Returns the text the archiver printed, each line ended by
 // "\r\n": one line per member extracted and one clear line for a missing archive, a damaged
 // archive, a helper stopped or ended, a member too large or a missing member. The members given
-// their target names are added to `written`, when given.
+// their target names are added to `written`, when given, each with its descriptor.
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written = nullptr);

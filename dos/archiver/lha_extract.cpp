@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dos/archive_extraction.hpp"
 #include "dos/archiver/helper_client.hpp"
@@ -67,10 +68,14 @@ std::string nameWholeMember(Pending& pending, std::vector<WrittenMember>* writte
     return std::string(kWriteError);
   }
   if (written != nullptr) {
+    // The descriptor goes with the status, so that the file is never looked up by name again.
     host::EntryStatus status;
-    const bool known = host::statOpenFile(pending.output.fd, status) == 0;
-    written->push_back({pending.member->targetName,
-                        known ? std::optional<host::EntryStatus>(status) : std::nullopt});
+    if (host::statOpenFile(pending.output.fd, status) == 0) {
+      written->push_back(
+          {pending.member->targetName, status, std::exchange(pending.output.fd, -1)});
+    } else {
+      written->push_back({pending.member->targetName, std::nullopt, -1});
+    }
   }
   return std::string(kMemberOk);
 }

@@ -80,11 +80,18 @@ bool productIsIntact(const Member& member) {
 }
 
 // Whether the entry `name` is the product's file (the descriptor held keeps its inode number
-// from going to another file).
-bool holdsProduct(const Member& member, const std::string& name) {
-  host::EntryStatus status;
+// from going to another file); `status` gets the entry's status.
+bool holdsProduct(const Member& member, const std::string& name, host::EntryStatus& status) {
   return member.product && host::statEntry(name, status) == 0 &&
          status.device == member.product->device && status.inode == member.product->inode;
+}
+
+// Whether the entry `name` is the product, intact: as productIsIntact, with the one status of the
+// name, which is the held file's own when it is the same file (and a file with a name has a link).
+bool namesIntactProduct(const Member& member, const std::string& name) {
+  host::EntryStatus status;
+  return member.productFd >= 0 && holdsProduct(member, name, status) &&
+         identityIn(status) == member.product;
 }
 
 // After a rename of this program's own, which moves the file's change time: the product as it
@@ -154,19 +161,24 @@ void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView&
   }
 }
 
-void finishExtraction(const std::string& archiveName, const std::vector<WrittenMember>& written,
+void finishExtraction(const std::string& archiveName, std::vector<WrittenMember>& written,
                       std::string_view printed) {
   bool anyProduct = false;
-  std::vector<std::string> touched;
+  std::vector<KnownChange> changes;
   std::string unread;
   const DirectoryView* view = currentViewOrReport(unread);
   for (Member& member : last.members) {
-    for (const WrittenMember& made : written) {
+    for (WrittenMember& made : written) {
       if (made.targetName != member.hostName) continue;
-      member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
       closeProduct(member);
-      host::OpenedArchive opened;  // opened for reading, as an archive is: never blocking
-      if (member.product && host::openArchive(member.hostName, opened) == 0) {
+      member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
+      if (member.product && made.fd >= 0) {
+        // The archiver's own descriptor, its status read once named: the product as written.
+        // The name is still to be the product's, as another program could rename over it.
+        member.productFd = std::exchange(made.fd, -1);
+        if (!namesIntactProduct(member, member.hostName)) closeProduct(member);
+      } else if (host::OpenedArchive opened;  // for reading, as an archive is: never blocking
+                 member.product && host::openArchive(member.hostName, opened) == 0) {
         member.productFd = opened.fd;
         if (!productIsIntact(member)) closeProduct(member);  // replaced already
       }
@@ -175,8 +187,8 @@ void finishExtraction(const std::string& archiveName, const std::vector<WrittenM
       // hidden name for its rename.
       if (member.productFd >= 0 && view != nullptr && view->findByName(member.asked).empty() &&
           host::renameWithoutReplacing(member.hostName, member.asked) == 0) {
-        touched.push_back(member.hostName);
-        touched.push_back(member.asked);
+        changes.push_back({member.hostName, std::nullopt});
+        changes.push_back({member.asked, EntryKind::file});
         host::unmarkForRemovalNow(member.removalMark);
         member.removalMark = -1;
         member.hostName = member.asked;
@@ -186,7 +198,12 @@ void finishExtraction(const std::string& archiveName, const std::vector<WrittenM
     }
     anyProduct = anyProduct || member.product.has_value();
   }
-  if (!touched.empty()) noteOwnChanges(touched);
+  for (WrittenMember& made : written) {
+    host::closeFile(made.fd);  // no member of this record's
+    made.fd = -1;
+  }
+  // This program's own renames, of its own file, known as made: not read back.
+  if (!changes.empty()) noteKnownChanges(changes);
   ArchiveOutcome outcome{archiveName, false, {}};
   if (!anyProduct) outcome.reasons = reasonLines(archiveName, printed);
   outcomes.push_back(std::move(outcome));
@@ -203,7 +220,7 @@ std::optional<Product> productNamed(std::string_view source) {
   for (const Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, source)) continue;
     Product product{member.asked, std::nullopt, member.product.has_value()};
-    if (productIsIntact(member) && holdsProduct(member, member.hostName)) {
+    if (namesIntactProduct(member, member.hostName)) {
       product.hostName = member.hostName;
     }
     return product;
@@ -238,7 +255,11 @@ void finishProductRename(const Product& product, const std::optional<std::string
 int moveProduct(const Product& product, const std::string& newName) {
   Member* found = nullptr;
   for (Member& member : last.members) {
-    if (equalsIgnoringCase(member.asked, product.asked) && productIsIntact(member)) found = &member;
+    // productNamed has found it intact under that name just now, with no call between.
+    if (equalsIgnoringCase(member.asked, product.asked) && member.product &&
+        member.productFd >= 0 && product.hostName == member.hostName) {
+      found = &member;
+    }
   }
   if (found == nullptr) return ESTALE;
   Member& member = *found;
@@ -247,6 +268,7 @@ int moveProduct(const Product& product, const std::string& newName) {
   if (view == nullptr) return ESTALE;
   const std::string publicName = member.held ? std::string() : member.hostName;
   std::vector<std::string> touched{member.hostName, newName};
+  std::vector<KnownChange> moved;  // this program's renames of the product, as made
   if (!member.held) {
     // The public name may be another program's by now: whatever has it is taken aside under a
     // name of this program's own, in one step, and only the product goes on from there.
@@ -258,7 +280,8 @@ int moveProduct(const Product& product, const std::string& newName) {
       noteOwnChanges(touched);
       return error == ENOENT ? ESTALE : error;
     }
-    if (!holdsProduct(member, aside)) {
+    host::EntryStatus asideStatus;
+    if (!holdsProduct(member, aside, asideStatus)) {
       // Another program's file goes back. Should that program have put yet another file in its
       // place meanwhile, the one taken aside is the one its rename would have replaced.
       if (host::renameWithoutReplacing(aside, publicName) != 0) host::removeFile(aside);
@@ -269,9 +292,11 @@ int moveProduct(const Product& product, const std::string& newName) {
     member.hostName = aside;
     member.held = true;
     member.removalMark = mark;
-    refreshProduct(member);
+    member.product = identityIn(asideStatus);  // the held file's status, after the rename
     touched.push_back(aside);
-  } else if (!holdsProduct(member, member.hostName)) {
+    moved.push_back({publicName, std::nullopt});
+    moved.push_back({aside, EntryKind::file});
+  } else if (host::EntryStatus status; !holdsProduct(member, member.hostName, status)) {
     return ESTALE;
   }
   const int error = host::renameWithoutReplacing(member.hostName, newName);
@@ -284,10 +309,14 @@ int moveProduct(const Product& product, const std::string& newName) {
     member.held = false;
     refreshProduct(member);
   } else if (error == 0) {
+    moved.push_back({member.hostName, std::nullopt});
+    moved.push_back({newName, EntryKind::file});
     host::unmarkForRemovalNow(member.removalMark);
     member.removalMark = -1;
     member.hostName = newName;
     member.held = false;
+    noteKnownChanges(moved);
+    return 0;
   }
   noteOwnChanges(touched);
   return error;

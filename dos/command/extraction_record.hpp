@@ -32,7 +32,8 @@ void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView&
 // After the archiver: a member it wrote is this extraction's product, known by the file it
 // wrote. Starts the archive's outcome; `printed` (the archiver's lines) is the reason when
 // nothing was made.
-void finishExtraction(const std::string& archiveName, const std::vector<WrittenMember>& written,
+// Takes each written member's descriptor (closed when no member of the record's).
+void finishExtraction(const std::string& archiveName, std::vector<WrittenMember>& written,
                       std::string_view printed);
 
 // An "lha" line that did not reach the archiver still counts as an archive not described.
@@ -48,7 +49,8 @@ struct Product {
 };
 std::optional<Product> productNamed(std::string_view source);
 
-// Moves the product to `newName`, never over an existing file: first from a name another
+// Moves the product to `newName`, never over an existing file (`product` as productNamed has just
+// given it, its hostName found to be the intact product): first from a name another
 // program could reach to a hidden one of this program's, where it is checked to be the product,
 // then on. Returns 0; EEXIST (or ENOTEMPTY) when `newName` is taken, the product back under its
 // name; ESTALE when what had the product's name is not the product (another program's file,
