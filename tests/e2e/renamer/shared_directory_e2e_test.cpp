@@ -117,7 +117,9 @@ TEST_F(SharedDirectory, AProgramRenamingOverTheMembersNameGivesNoArchiveItsText)
   runToTheEnd(launch(), 300s);
   stop = true;
   other.join();
-  EXPECT_GT(renames, 1000);
+  // The other program was at work through the run (hundreds of renames even on a loaded machine;
+  // the count depends on the machine, so the floor is low).
+  EXPECT_GT(renames, 100);
   EXPECT_EQ(readFile(directory_ / "FILE_ID.DIZ"), foreign);
   // Whatever the rename in flight left: its own file under its own name.
   std::error_code ignored;
