@@ -54,15 +54,7 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-class TestClock final : public HostClock {
- public:
-  TestClock() : HostClock(0) {}
-  std::int64_t nowNs() override { return nowNs_; }
-  void advanceTo(std::int64_t ns) { nowNs_ = std::max(nowNs_, ns); }
-
- private:
-  std::int64_t nowNs_ = 0;
-};
+using TestClock = VirtualClock;
 
 // A host that notes each frame and waits by moving the clock on.
 class Recorder final : public FrameSink {
