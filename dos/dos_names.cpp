@@ -112,6 +112,16 @@ bool holdsPath(std::string_view name) {
          name.find("..") != std::string_view::npos || name == ".";
 }
 
+bool isUsableNewName(std::string_view name) {
+  if (splitAtLastDot(name).base.empty() || holdsPath(name)) return false;
+  for (char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if (std::string_view("\"<>|*?").find(c) != std::string_view::npos) return false;
+  }
+  return true;
+}
+
 bool isPlainFileName(std::string_view name) {
   return !name.empty() && name.find('\0') == std::string_view::npos && !holdsPath(name);
 }

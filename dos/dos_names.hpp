@@ -53,6 +53,10 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
 // True when a name typed on a command line would reach outside the current directory.
 bool holdsPath(std::string_view name);
 
+// A name that a rename may create: a base before the last dot, nothing that reaches another
+// directory, and no byte that a command line or a terminal would read as something else.
+bool isUsableNewName(std::string_view name);
+
 // A name that stays in the current directory, by that rule, and names a file there.
 bool isPlainFileName(std::string_view name);
 

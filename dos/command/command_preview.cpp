@@ -16,16 +16,6 @@ namespace {
 using command::DirectoryEntry;
 using command::EntryKind;
 
-// The names ren gives: a base, no path, no byte a command line or a terminal reads otherwise.
-bool isUsableNewName(std::string_view name) {
-  if (splitAtLastDot(name).base.empty() || holdsPath(name)) return false;
-  return std::none_of(name.begin(), name.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f ||
-           std::string_view("\"<>|*?").find(c) != std::string_view::npos;
-  });
-}
-
 std::vector<DirectoryEntry> filesSelected(const command::DirectoryView& view,
                                           std::string_view pattern) {
   std::vector<DirectoryEntry> files = command::selectEntries(view, pattern);

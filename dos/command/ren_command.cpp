@@ -13,18 +13,6 @@ namespace dos::command {
 
 namespace {
 
-// A name that a rename may create: a base before the last dot, nothing that reaches another
-// directory, and no byte that a command line or a terminal would read as something else.
-bool isUsableNewName(std::string_view name) {
-  if (splitAtLastDot(name).base.empty() || holdsPath(name)) return false;
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return false;
-    if (std::string_view("\"<>|*?").find(c) != std::string_view::npos) return false;
-  }
-  return true;
-}
-
 // True when the entry is still there and not a directory: the view may be older than the disk.
 bool isStillAFile(const std::string& hostName) {
   host::EntryStatus own;
