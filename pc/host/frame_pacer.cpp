@@ -100,4 +100,14 @@ std::optional<std::int64_t> FramePacer::nextBlinkNs() const {
   return clock_.atMs(*ms);
 }
 
+void waitPresentingOnVirtualClock(FramePacer& pacer, VirtualClock& clock, std::int64_t deadlineNs) {
+  for (;;) {
+    pacer.presentUnlessHeld(clock.nowNs());
+    if (clock.nowNs() >= deadlineNs) return;
+    const std::int64_t wakeNs = std::min(deadlineNs, pacer.wakeNs().value_or(kNeverNs));
+    if (wakeNs == kNeverNs) return;  // a wait for a key that nothing ends
+    clock.advanceTo(wakeNs);
+  }
+}
+
 }  // namespace pc

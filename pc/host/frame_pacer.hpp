@@ -97,4 +97,8 @@ class FramePacer final : public DamageListener {
   BlinkPhase shownBlink_;     // in the last frame's picture
 };
 
+// A film's wait that presents: the virtual clock moves on to the deadline, stopping wherever the
+// pacer lets a pending frame go out (and not at all for a wait that nothing ends).
+void waitPresentingOnVirtualClock(FramePacer& pacer, VirtualClock& clock, std::int64_t deadlineNs);
+
 }  // namespace pc

@@ -59,13 +59,7 @@ void CastHost::drawFrame(BlinkPhase) {
 }
 
 void CastHost::waitPresenting(std::int64_t deadlineNs) {
-  for (;;) {
-    pacer_.presentUnlessHeld(clock_.nowNs());
-    if (clock_.nowNs() >= deadlineNs) return;
-    const std::int64_t wakeNs = std::min(deadlineNs, pacer_.wakeNs().value_or(kNeverNs));
-    if (wakeNs == kNeverNs) return;  // a wait for a key that nothing ends
-    clock_.advanceTo(wakeNs);
-  }
+  waitPresentingOnVirtualClock(pacer_, clock_, deadlineNs);
 }
 
 }  // namespace pc

@@ -69,13 +69,7 @@ void PictureFilmHost::drawFrame(BlinkPhase blink) {
 }
 
 void PictureFilmHost::waitPresenting(std::int64_t deadlineNs) {
-  for (;;) {
-    pacer_.presentUnlessHeld(clock_.nowNs());
-    if (clock_.nowNs() >= deadlineNs) return;
-    const std::int64_t wakeNs = std::min(deadlineNs, pacer_.wakeNs().value_or(kNeverNs));
-    if (wakeNs == kNeverNs) return;
-    clock_.advanceTo(wakeNs);
-  }
+  waitPresentingOnVirtualClock(pacer_, clock_, deadlineNs);
 }
 
 }  // namespace pc
