@@ -8,7 +8,8 @@
 #                                upper case, '-' as '_': keyplay-bare gives KEYPLAY_BARE_PATH)
 #     [DEFINITIONS name=value...] further compile definitions
 #     [LABELS label...]
-#     [DISCOVERY_TIMEOUT seconds])
+#     [DISCOVERY_TIMEOUT seconds]
+#     [RUN_SERIAL])                each test alone, for tests that time what they hear or see
 #
 # Builds the GoogleTest executable NAME, linked with the shared test support and GoogleTest's
 # main, and registers each of its tests with CTest under its GoogleTest name (a parameterised
@@ -35,7 +36,7 @@ function(tovake_test_labels out_var)
 endfunction()
 
 function(tovake_add_test_suite name)
-  cmake_parse_arguments(PARSE_ARGV 1 suite "" "DISCOVERY_TIMEOUT"
+  cmake_parse_arguments(PARSE_ARGV 1 suite "RUN_SERIAL" "DISCOVERY_TIMEOUT"
                         "SOURCES;LIBRARIES;DEPENDS;DEFINITIONS;LABELS")
   if(suite_UNPARSED_ARGUMENTS OR NOT suite_SOURCES)
     message(FATAL_ERROR "tovake_add_test_suite(${name}): SOURCES needed; not understood: "
@@ -72,8 +73,15 @@ function(tovake_add_test_suite name)
   if(suite_DISCOVERY_TIMEOUT)
     list(APPEND discovery DISCOVERY_TIMEOUT ${suite_DISCOVERY_TIMEOUT})
   endif()
+  set(properties)
   if(labels)
-    gtest_discover_tests(${name} ${discovery} PROPERTIES LABELS "${labels}")
+    list(APPEND properties LABELS "${labels}")
+  endif()
+  if(suite_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} ${discovery} PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} ${discovery})
   endif()

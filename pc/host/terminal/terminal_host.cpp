@@ -11,6 +11,7 @@
 #include "pc/host/frame_pacer.hpp"
 #include "pc/host/pace.hpp"
 #include "pc/host/probe/view_choice.hpp"
+#include "pc/host/speaker_switch.hpp"
 #include "pc/host/terminal/input_pump.hpp"
 #include "pc/host/terminal/monotonic_clock.hpp"
 #include "pc/host/terminal/startup_probe.hpp"
@@ -42,7 +43,16 @@ class TerminalHost final : public Host, private FrameSink {
         input_(session_, machine, clock_, ctrlC, profile_.characters),
         pacer_(machine, clock_, *this, display_.blinkDrawing()),
         wait_(session_, clock_, input_, pacer_, [this] { takeNotes(); }) {
-    if (sound == Sound::speaker) tone_.emplace();
+    if (sound == Sound::speaker) {
+      tone_.emplace();
+      speaker_.emplace([this](unsigned frequencyHz, std::int64_t atNs) {
+        if (frequencyHz == 0) {
+          tone_->toneOff(atNs);
+        } else {
+          tone_->toneOn(frequencyHz, atNs);
+        }
+      });
+    }
     input_.takeKeys(typedDuringProbe_);
     machine_.takeDamage();
     machine_.setDamageListener(&pacer_);
@@ -76,6 +86,7 @@ class TerminalHost final : public Host, private FrameSink {
       pacer_.presentIfDue();
       return;
     }
+    if (speaker_) speaker_->waitingOpenEnded(pace_.pacedNow(nowNs));
     wait_.wait(waitMs == kUntilInput ? kNeverNs : nowNs + waitMs * sys::kNsPerMs, Waiting::forKey);
   }
 
@@ -87,7 +98,10 @@ class TerminalHost final : public Host, private FrameSink {
       return;
     }
     const std::int64_t delayNs = static_cast<std::int64_t>(milliseconds) * sys::kNsPerMs;
-    wait_.wait(pace_.nextDeadline(nowNs, delayNs), Waiting::presenting);
+    const std::int64_t startNs = pace_.pacedNow(nowNs);
+    const std::int64_t deadlineNs = pace_.nextDeadline(nowNs, delayNs);
+    if (speaker_) speaker_->delaying(startNs, deadlineNs);
+    wait_.wait(deadlineNs, Waiting::presenting);
   }
 
   std::uint64_t nowMs() override { return clock_.msSinceStart(); }
@@ -96,16 +110,12 @@ class TerminalHost final : public Host, private FrameSink {
   // and tones keep the delays' rhythm to the sample.
   void toneOn(unsigned frequencyHz) override {
     pacer_.presentIfDue();
-    if (!tone_) return;
-    tone_->toneOn(frequencyHz, pace_.pacedNow(clock_.nowNs()));
-    toneSounding_ = true;
+    if (speaker_) speaker_->toneOn(frequencyHz, pace_.pacedNow(clock_.nowNs()));
   }
 
   void toneOff() override {
     pacer_.presentIfDue();
-    if (!toneSounding_) return;
-    tone_->toneOff(pace_.pacedNow(clock_.nowNs()));
-    toneSounding_ = false;
+    if (speaker_) speaker_->toneOff(pace_.pacedNow(clock_.nowNs()));
   }
 
   void bell() override {
@@ -155,7 +165,7 @@ class TerminalHost final : public Host, private FrameSink {
   terminal::InputPump input_;
   terminal::StatusLine status_{session_};
   std::optional<terminal::ToneOutput> tone_;
-  bool toneSounding_ = false;
+  std::optional<SpeakerSwitch> speaker_;
   Pace pace_;
   FramePacer pacer_;
   terminal::WaitLoop wait_;

@@ -85,8 +85,8 @@ class Feeder {
   bool feed(std::int64_t nowNs, bool mayRecover = true);
   bool recover(long error, std::int64_t nowNs);
   void followPause(std::int64_t nowNs);
-  // Puts a change into the schedule: a tone at the sample heard a lead after its time, its end
-  // exactly its length after its start.
+  // Puts a change into the schedule: a tone at the sample heard a lead after its time (or at the
+  // end of the tone before, where it follows on), its end exactly its length after its start.
   void place(const TimedChange& change);
   // True once the device says the last change has been played, or cannot say.
   bool heard() const;
@@ -114,6 +114,11 @@ class Feeder {
   std::int64_t earlierPauseNs_ = 0;  // the same in the window before
   TimedChange toneStart_{0, 0, 0};
   std::int64_t toneStartFrame_ = 0;
+  struct ToneEnd {
+    std::int64_t atNs;
+    std::int64_t frame;
+  };
+  std::optional<ToneEnd> toneEnd_;  // of the last tone placed
   std::int64_t windowEndNs_ = 0;
   std::vector<std::int16_t> unwritten_;  // rendered, not yet taken by the device
 };
@@ -243,13 +248,18 @@ bool Feeder::heard() const {
 
 void Feeder::place(const TimedChange& change) {
   if (change.frequencyHz == 0) {
+    // A tone given its end ahead has it already: the program's own switching off comes after.
     if (!schedule_.sounding()) return;
     const std::int64_t lengthNs = change.atNs - toneStart_.atNs;
-    schedule_.change(toneStartFrame_ + lengthNs * kSampleRate / sys::kNsPerSecond, 0);
+    toneEnd_ = {change.atNs, toneStartFrame_ + lengthNs * kSampleRate / sys::kNsPerSecond};
+    schedule_.change(toneEnd_->frame, 0);
     return;
   }
+  // A tone switched on just where the last one ended follows on at its sample, whatever the lead
+  // has become since.
+  const bool followsOn = !schedule_.sounding() && toneEnd_ && toneEnd_->atNs == change.atNs;
   toneStart_ = change;
-  toneStartFrame_ = frameHeardAt(change.atNs + leadNs_);
+  toneStartFrame_ = followsOn ? toneEnd_->frame : frameHeardAt(change.atNs + leadNs_);
   schedule_.change(toneStartFrame_, change.frequencyHz);
 }
 

@@ -26,6 +26,9 @@ class ToneOutput {
   // The speaker sounds frequencyHz from atNs (the monotonic clock, at most now) until the next
   // change. Frequencies of 18 Hz or less are no sound.
   void toneOn(unsigned frequencyHz, std::int64_t atNs);
+  // The tone ends at atNs, which may lie ahead: a tone's end given before it is due is kept to
+  // the sample however late the program comes back, and a later end of the same tone is no
+  // change. A tone switched on again at that very moment follows on without a break.
   void toneOff(std::int64_t atNs);
 
  private:

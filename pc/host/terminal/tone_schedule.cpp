@@ -11,6 +11,9 @@ void ToneSchedule::change(std::int64_t frame, unsigned frequencyHz) {
     lateness_ = std::max<std::int64_t>(earliest - frame, 0);
   }
   frame = std::max(frame + lateness_, earliest);
+  // A change at the sample of one not yet rendered takes its place: a tone switched on again
+  // where it was due to end sounds on without a break.
+  if (!pending_.empty() && pending_.back().frame == frame) pending_.pop_back();
   pending_.push_back({frame, frequencyHz});
   lastChange_ = frame;
   lastFrequencyHz_ = frequencyHz;

@@ -17,7 +17,8 @@ class ToneSchedule {
 
   explicit ToneSchedule(unsigned sampleRate) : sampleRate_(sampleRate) {}
 
-  // From `frame` on the speaker sounds frequencyHz; 0 is silence. Changes come in time order.
+  // From `frame` on the speaker sounds frequencyHz; 0 is silence. Changes come in time order; one
+  // at the sample of a change not yet rendered replaces it.
   void change(std::int64_t frame, unsigned frequencyHz);
   // The next samples from position() on.
   void render(std::span<std::int16_t> samples);

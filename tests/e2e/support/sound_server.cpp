@@ -89,13 +89,29 @@ void SoundServer::startRecording() {
   recorder_ = spawn({"parec", "--device=listened.monitor", "--raw", "--format=s16le",
                      "--rate=48000", "--channels=1", "--latency-msec=5"},
                     directory_ / "recording.raw");
-  // The recorder's stream is connected before anything is played.
-  std::this_thread::sleep_for(500ms);
+  // The monitor gives silence too, so the recording grows from the moment its stream runs:
+  // nothing is played before that.
+  recordedUntilGrown(0);
+}
+
+std::uintmax_t SoundServer::recordedUntilGrown(std::uintmax_t bytes) const {
+  const std::filesystem::path recording = directory_ / "recording.raw";
+  for (auto waited = 0ms; waited < 10s; waited += 10ms) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(recording, error);
+    if (!error && size > bytes) return size;
+    std::this_thread::sleep_for(10ms);
+  }
+  return bytes;
 }
 
 std::vector<std::int16_t> SoundServer::stopRecording() {
-  // The last samples reach the monitor a little after they are played.
-  std::this_thread::sleep_for(300ms);
+  // The last samples reach the monitor a little after they are played: the recording goes on
+  // for another 300 ms of samples, however slowly a busy machine writes them.
+  constexpr std::uintmax_t kTailBytes = kSampleRate * sizeof(std::int16_t) * 3 / 10;
+  std::error_code error;
+  const std::uintmax_t atEnd = std::filesystem::file_size(directory_ / "recording.raw", error);
+  recordedUntilGrown(atEnd + kTailBytes);
   end(recorder_);
   recorder_ = -1;
   std::ifstream file(directory_ / "recording.raw", std::ios::binary);

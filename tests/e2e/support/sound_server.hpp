@@ -41,6 +41,8 @@ class SoundServer {
  private:
   pid_t spawn(const std::vector<std::string>& words, const std::filesystem::path& output) const;
   bool answers() const;
+  // Waits (10 s at most) until the recording is longer than `bytes`; its length then.
+  std::uintmax_t recordedUntilGrown(std::uintmax_t bytes) const;
 
   std::filesystem::path directory_;
   std::string problem_;

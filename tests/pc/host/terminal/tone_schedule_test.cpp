@@ -51,5 +51,23 @@ TEST(ToneSchedule, EachToneStartsHighAndFrequenciesBelowTheLowestAreSilent) {
             (std::vector<std::int16_t>{kHigh, kHigh, 0, 0, kHigh, kHigh, 0, 0}));
 }
 
+// A tone switched on again at the sample where it was to end sounds on: neither a gap nor a new
+// start of its wave. Once that sample is rendered the tone comes late but whole.
+TEST(ToneSchedule, AToneSwitchedOnAgainWhereItEndsSoundsOn) {
+  ToneSchedule schedule(8000);
+  schedule.change(0, 1000);
+  schedule.change(6, 0);
+  schedule.change(6, 1000);
+  schedule.change(10, 0);
+  EXPECT_EQ(render(schedule, 12), (std::vector<std::int16_t>{kHigh, kHigh, kHigh, kHigh, kLow, kLow,
+                                                             kLow, kLow, kHigh, kHigh, 0, 0}));
+  schedule.change(12, 1000);
+  schedule.change(14, 0);
+  EXPECT_EQ(render(schedule, 4), (std::vector<std::int16_t>{kHigh, kHigh, 0, 0}));
+  schedule.change(14, 1000);  // 14 and 15 are rendered: two samples late
+  schedule.change(16, 0);
+  EXPECT_EQ(render(schedule, 4), (std::vector<std::int16_t>{kHigh, kHigh, 0, 0}));
+}
+
 }  // namespace
 }  // namespace pc::terminal
