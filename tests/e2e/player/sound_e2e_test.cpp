@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/support/pty_session.hpp"
@@ -48,11 +49,13 @@ class SoundE2eTest : public ::testing::Test {
   }
 
   // The player with this text recorded, from its start until it exits, with its sound.
-  e2e::PtySession& start(const std::string& text) {
+  e2e::PtySession& start(const std::string& text,
+                         const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     e2e::Launch launch;
     launch.program = playerWith(scratch_.path(), text);
     launch.workingDirectory = scratch_.path();
     launch.environment = server_.environment();
+    launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
     server_.startRecording();
     session_.emplace(launch);
     return *session_;
@@ -101,6 +104,20 @@ TEST_F(SoundE2eTest, OneWholeClickPerTypedCharacterAtThePace) {
   }
   std::sort(errorsMs.begin(), errorsMs.end());
   EXPECT_NEAR(errorsMs[errorsMs.size() / 2], 0, 2) << "median spacing off the pace";
+}
+
+// On a busy machine the player comes back from its click's 1 ms delay 6 ms late, each time: the
+// clicks stay 1 ms long.
+TEST_F(SoundE2eTest, AClickKeepsItsLengthWhenThePlayerWakesLateFromItsDelay) {
+  e2e::PtySession& session = start("a b c d e", {{"LD_PRELOAD", LATE_WAKE_PRELOAD_PATH},
+                                                 {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
+  ASSERT_TRUE(session.waitForText(25, 32, "Press any key...", 10s))
+      << session.screen().screenText();
+  session.sendKeys("x");
+  ASSERT_EQ(session.waitForExit(), 0);
+  const std::vector<e2e::Click> clicks = clicksAfterExit();
+  ASSERT_EQ(clicks.size(), 5u);
+  for (const e2e::Click& click : clicks) EXPECT_NEAR(click.length, kClickSamples, 2);
 }
 
 // An Esc typed while "c" waits its turn is taken at the next cycle, which types "d" and ends the
