@@ -67,15 +67,52 @@ class LhaExtraction : public ScratchDirectoryTest {
   }
 };
 
+// The rename that follows the extraction gives the member its new name directly: no
+// FILE_ID.DIZ stands between the two lines for another program to replace or write over.
 TEST_F(LhaExtraction, RenamerLinesExtractAndRenameTheDescription) {
   interpretCommand("lha x GAMES FILE_ID.DIZ");
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), kDescription);
+  EXPECT_EQ(describeEntries(), std::vector<std::string>{"games.lzh (new)"});
   EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
   EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+  EXPECT_EQ(describeEntries(), (std::vector<std::string>{"GAMES.DIZ (new)", "games.lzh (new)"}));
 }
 
-// A file that has the member's name, in any letter case, is never replaced; the rename that
-// follows still moves the member extracted.
+// Any other command, and a rename that cannot give the member its new name, finds it under the
+// name asked for, as the extraction made it.
+TEST_F(LhaExtraction, AnyOtherCommandFindsTheMemberUnderTheNameAskedFor) {
+  struct NextLine {
+    const char* line;
+    const char* printedPart;  // a part of what it printed
+    bool memberStays;         // FILE_ID.DIZ holds the member afterwards
+    // "REN FILE_ID.DIZ LATER.DIZ" afterwards moves it: not once a rename has used it up.
+    bool laterRenameMoves;
+  };
+  const NextLine kCases[] = {
+      {"dir FILE_ID.DIZ", "FILE_ID  DIZ", true, true},
+      {"del FILE_ID.DIZ", "", false, false},
+      {"ren OTHER.TXT OTHER.BAK", "", true, true},
+      {"REN FILE_ID.DIZ GAMES.LZH", "Duplicate file name or file not found", true, false},
+      {"lha x GAMES NOSUCH.TXT", "NOSUCH.TXT not in archive", true, true},
+  };
+  for (const NextLine& next : kCases) {
+    writeFile("OTHER.TXT", "other");
+    interpretCommand("lha x GAMES FILE_ID.DIZ");
+    EXPECT_NE(interpretCommand(next.line).find(next.printedPart), std::string::npos) << next.line;
+    if (next.memberStays) {
+      EXPECT_EQ(readFile("FILE_ID.DIZ"), kDescription) << next.line;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ")) << next.line;
+    }
+    EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ LATER.DIZ"),
+              next.laterRenameMoves ? "" : "Duplicate file name or file not found\r\n")
+        << next.line;
+    EXPECT_EQ(std::filesystem::exists("LATER.DIZ"), next.laterRenameMoves) << next.line;
+    for (const char* made : {"FILE_ID.DIZ", "LATER.DIZ", "OTHER.TXT", "OTHER.BAK"}) {
+      std::filesystem::remove(made);
+    }
+  }
+}
+
 TEST_F(LhaExtraction, ArchiveByAliasAndAnExistingFileOfTheMembersNameKept) {
   std::filesystem::rename("games.lzh", "my game.lzh");
   writeFile("file_id.diz", "old");
