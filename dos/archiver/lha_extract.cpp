@@ -74,8 +74,8 @@ std::string keepWholeMember(Pending& pending, std::vector<WrittenMember>* writte
   // The status goes with the output, so that the file is never looked up by name.
   host::EntryStatus status;
   if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
-  written->push_back({pending.memberIndex, pending.member->targetName, status,
-                        std::exchange(pending.output, {})});
+  written->push_back(
+      {pending.memberIndex, pending.member->targetName, status, std::exchange(pending.output, {})});
   return std::string(kMemberOk);
 }
 

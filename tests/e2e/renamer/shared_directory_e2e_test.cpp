@@ -169,7 +169,7 @@ TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
       session.sendKeys("Y");
     }
     ASSERT_TRUE(session.waitForStop(15s)) << "the window was not reached\n"
-                                           << session.screen().screenText();
+                                          << session.screen().screenText();
     const std::vector<std::string> hidden = hiddenNames();
     if (window.hidden == nullptr) {
       EXPECT_EQ(hidden, std::vector<std::string>{});
@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          Window{"BetweenExtractionAndRename", "STALL_LINK_TO",
                                                 "A0002.DIZ", nullptr, false},
                                          Window{"BetweenExtractionAndRenameWithoutUnnamedFiles",
-                                                "STALL_RENAME_FROM", ".member-", ".member-",
-                                                true}),
+                                                "STALL_RENAME_FROM", ".member-", ".member-", true}),
                        ::testing::Values(SIGKILL, SIGTERM, SIGHUP)),
     [](const auto& info) {
       const int signalNumber = std::get<1>(info.param);

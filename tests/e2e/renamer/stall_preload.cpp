@@ -1,7 +1,8 @@
 // Preloaded into tovake by the kill tests, to hold it still in a chosen window: a rename whose
 // source name starts with STALL_RENAME_FROM, or a link whose new name starts with STALL_LINK_TO,
-// stops the process (SIGSTOP) just before it is made, so the test can kill it there; with REFUSE_UNNAMED_FILES set, a file system without unnamed
-// files is played (O_TMPFILE fails with EOPNOTSUPP).
+// stops the process (SIGSTOP) just before it is made, so the test can kill it there; with
+// REFUSE_UNNAMED_FILES set, a file system without unnamed files is played (O_TMPFILE fails with
+// EOPNOTSUPP).
 
 #include <dlfcn.h>
 #include <errno.h>
