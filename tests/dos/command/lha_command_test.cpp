@@ -5,6 +5,7 @@
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/lha_request.hpp"
+#include "dos/host/host_files_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/test_data.hpp"
 
@@ -68,13 +69,30 @@ class LhaExtraction : public ScratchDirectoryTest {
 };
 
 // The rename that follows the extraction gives the member its new name directly: no
-// FILE_ID.DIZ stands between the two lines for another program to replace or write over.
+// FILE_ID.DIZ stands between the two lines for another program to replace or write over. So it
+// is by each way the member can be held: an unnamed file linked by its descriptor or, where the
+// system refuses that, by its /proc name; a file under the archiver's hidden name where the file
+// system has no unnamed files.
 TEST_F(LhaExtraction, RenamerLinesExtractAndRenameTheDescription) {
-  interpretCommand("lha x GAMES FILE_ID.DIZ");
-  EXPECT_EQ(describeEntries(), std::vector<std::string>{"games.lzh (new)"});
-  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
-  EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
-  EXPECT_EQ(describeEntries(), (std::vector<std::string>{"GAMES.DIZ (new)", "games.lzh (new)"}));
+  struct Way {
+    bool unnamedFiles;
+    bool descriptorLinks;
+    std::size_t hiddenBetweenTheLines;
+  };
+  for (const Way way : {Way{true, true, 0}, Way{true, false, 0}, Way{false, true, 1}}) {
+    host::refuseUnnamedFilesForTesting(!way.unnamedFiles);
+    host::refuseDescriptorLinksForTesting(!way.descriptorLinks);
+    interpretCommand("lha x GAMES FILE_ID.DIZ");
+    const std::vector<std::string> between = describeEntries();
+    EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+    host::refuseUnnamedFilesForTesting(false);
+    host::refuseDescriptorLinksForTesting(false);
+    ASSERT_EQ(between.size(), 1 + way.hiddenBetweenTheLines) << way.unnamedFiles;
+    EXPECT_EQ(between.back(), "games.lzh (new)");
+    EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+    EXPECT_EQ(describeEntries(), (std::vector<std::string>{"GAMES.DIZ (new)", "games.lzh (new)"}));
+    std::filesystem::remove("GAMES.DIZ");
+  }
 }
 
 // Any other command, and a rename that cannot give the member its new name, finds it under the
