@@ -2,6 +2,7 @@
 // What the interpreter's "lha x ARCHIVE MEMBER..." asks of the built-in LZH archiver, and what it
 // hears back. The archiver (dos/archiver/) implements it; the interpreter knows only this.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,22 +16,25 @@ struct MemberRequest {
   std::string targetName;  // file name to write in the current directory
 };
 
-// A member given its target name, with the status of the file written as it was once named
-// (none in the unlikely case it could not be had), and the output's descriptor, still open on
-// that file: the caller owns it and closes it (-1 when the status is unknown).
+// A member found whole, its output handed over still without a name of the directory's (unnamed,
+// or under the output's own hidden name where the file system has no unnamed files), with its
+// stored time, and the status of the file as written. The caller owns the output: it names it
+// (host::nameOutputWithoutReplacing) or discards it.
 struct WrittenMember {
+  std::size_t memberIndex = 0;  // its place among the members asked for
   std::string targetName;
-  std::optional<host::EntryStatus> status;
-  int fd = -1;
+  host::EntryStatus status;
+  host::Output output;
 };
 
 // Extracts the requested members of the archive (a file name in the current directory). The
 // helper process decodes each member into an output file that has no name yet; only a member
-// whose length and CRC hold, and whose file is the length the helper stated, is given its
-// target name and its stored time. Returns the text the archiver printed, each line ended by
-// "\r\n": one line per member extracted and one clear line for a missing archive, a damaged
-// archive, a helper stopped or ended, a member too large or a missing member. The members given
-// their target names are added to `written`, when given, each with its descriptor.
+// whose length and CRC hold, and whose file is the length the helper stated, gets its stored
+// time and is kept. Returns the text the archiver printed, each line ended by "\r\n": one line
+// per member extracted and one clear line for a missing archive, a damaged archive, a helper
+// stopped or ended, a member too large or a missing member. Without `written`, each member kept
+// is given its target name (replacing what had it); with it, the members kept are handed over
+// in `written` instead, unnamed, so that the caller gives each its name when it knows which.
 std::string extractMembers(const std::string& archiveFileName,
                            const std::vector<MemberRequest>& members,
                            std::vector<WrittenMember>* written = nullptr);

@@ -43,6 +43,7 @@ std::string_view resultText(Outcome outcome) {
 
 struct Pending {
   const MemberRequest* member;
+  std::size_t memberIndex;  // its place among the members asked for
   host::Output output;
   std::optional<std::uint64_t> statedBytes;  // from the member's first decoding event
   std::optional<std::int64_t> storedTime;    // Unix seconds
@@ -60,23 +61,21 @@ std::optional<std::string> refusalOf(const Pending& pending) {
   return outputRefusedResult(status.sizeBytes, pending.statedBytes, protocol::kMaxMemberBytes);
 }
 
-// Gives the whole member its stored time and its name; the printed result.
-std::string nameWholeMember(Pending& pending, std::vector<WrittenMember>* written) {
+// Gives the whole member its stored time, then its name or, for a caller that names it itself,
+// hands its output over; the printed result.
+std::string keepWholeMember(Pending& pending, std::vector<WrittenMember>* written) {
   // Without a stored time the file keeps the time it was written at.
   if (pending.storedTime) host::setModifiedTime(pending.output.fd, *pending.storedTime);
-  if (host::nameOutput(pending.output, pending.member->targetName) != 0) {
-    return std::string(kWriteError);
+  if (written == nullptr) {
+    return host::nameOutput(pending.output, pending.member->targetName) == 0
+               ? std::string(kMemberOk)
+               : std::string(kWriteError);
   }
-  if (written != nullptr) {
-    // The descriptor goes with the status, so that the file is never looked up by name again.
-    host::EntryStatus status;
-    if (host::statOpenFile(pending.output.fd, status) == 0) {
-      written->push_back(
-          {pending.member->targetName, status, std::exchange(pending.output.fd, -1)});
-    } else {
-      written->push_back({pending.member->targetName, std::nullopt, -1});
-    }
-  }
+  // The status goes with the output, so that the file is never looked up by name.
+  host::EntryStatus status;
+  if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
+  written->push_back(
+      {pending.memberIndex, pending.member->targetName, status, std::exchange(pending.output, {})});
   return std::string(kMemberOk);
 }
 
@@ -124,7 +123,7 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
           if (refusal) {
             result = *refusal;
           } else if (whole == WholeMember::named) {
-            result = nameWholeMember(pending, written);
+            result = keepWholeMember(pending, written);
           }
         }
         addLine(printed, memberLine(asked, archiveName, result));
@@ -167,7 +166,8 @@ std::string extractOrTest(const std::string& archiveFileName,
   }
 
   std::vector<Pending> batch;
-  for (const MemberRequest& member : members) {
+  for (std::size_t index = 0; index < members.size(); ++index) {
+    const MemberRequest& member = members[index];
     if (!isPlainFileName(member.targetName)) {
       addLine(printed, memberLine(member.asked, archiveFileName, kInvalidTargetName));
       continue;
@@ -177,7 +177,7 @@ std::string extractOrTest(const std::string& archiveFileName,
       addLine(printed, memberLine(member.asked, archiveFileName, kWriteError));
       continue;
     }
-    batch.push_back({&member, output, std::nullopt, std::nullopt});
+    batch.push_back({&member, index, output, std::nullopt, std::nullopt});
     if (batch.size() == protocol::kMaxMembers) {
       extractBatch(archive, archiveFileName, batch, printed, written, whole);
       batch.clear();

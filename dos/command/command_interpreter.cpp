@@ -6,6 +6,7 @@
 #include "dos/command/command_line.hpp"
 #include "dos/command/commands.hpp"
 #include "dos/command/current_directory.hpp"
+#include "dos/command/extraction_record.hpp"
 #include "dos/dos_names.hpp"
 #include "dos/messages.hpp"
 
@@ -37,6 +38,9 @@ std::string interpret(const command::CommandLine& parsed) {
     addLine(printed, kBadCommand);  // on the screen, and no output file is made
     return printed;
   }
+  // What an extraction made is named as asked before any command but its rename (which names
+  // it itself) can see the directory.
+  if (builtIn != renameFiles) nameHeldProducts();
   printed = builtIn({parsed.words.begin() + 1, parsed.words.end()});
   if (parsed.redirection) return writeRedirectedOutput(*parsed.redirection, printed);
   return printed;
@@ -63,6 +67,7 @@ std::string interpretCommand(std::string_view commandLine) {
 }
 
 std::optional<std::string> findHostName(std::string_view name) {
+  command::nameHeldProducts();
   const command::CurrentDirectory current = command::currentDirectory();
   if (current.view == nullptr) return std::nullopt;
   const std::vector<command::DirectoryEntry> found = current.view->findByName(name);

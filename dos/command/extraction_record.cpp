@@ -36,15 +36,20 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
 }
 
 struct Member {
-  std::string member;    // the member's name as the command line gave it
-  std::string asked;     // the target name the command line gave
-  std::string hostName;  // where the archiver was told to write it
-  bool held = false;     // a hidden name, since the target name was taken
+  std::string member;  // the member's name as the command line gave it
+  std::string asked;   // the target name the command line gave
   std::optional<FileIdentity> product;
-  // The product itself, open while the record keeps it: it cannot turn into another file
-  // under this program's hands, and no other file can take its inode number meanwhile.
-  int productFd = -1;
-  int removalMark = -1;  // the held name's mark for removal on an abrupt end
+  // The product itself, the archiver's output, open while the record keeps it: it cannot turn
+  // into another file under this program's hands, and no other file can take its inode number
+  // meanwhile.
+  host::Output output;
+  // Where the product is in the directory: none while it has no name but the output's own; the
+  // asked name once given; a hidden name of this program's while taken aside (`aside`, marked
+  // for removal by `removalMark`).
+  std::optional<std::string> hostName;
+  bool aside = false;
+  bool nameOwed = false;  // to get the asked name before any command but its rename
+  int removalMark = -1;
 };
 
 struct Extraction {
@@ -56,27 +61,18 @@ Extraction last;
 std::vector<ArchiveOutcome> outcomes;
 unsigned heldCounter = 0;
 
+// A hidden name unique among the names in the directory now; one a leftover of an earlier run
+// has, or another program's, is passed over.
 std::string heldName(const DirectoryView& view) {
   for (;;) {
-    // Unique among the names in the directory now; a leftover of an earlier run is passed over.
     std::string name = host::heldFileName(heldCounter++);
     host::EntryStatus status;
     if (view.findByName(name).empty() && host::statEntry(name, status) == ENOENT) return name;
   }
 }
 
-void closeProduct(Member& member) {
-  host::closeFile(member.productFd);
-  member.productFd = -1;
-}
-
-// Whether the file open as the product is still the one the archiver wrote, unchanged, and
-// still has a name.
-bool productIsIntact(const Member& member) {
-  host::EntryStatus status;
-  return member.product && member.productFd >= 0 &&
-         host::statOpenFile(member.productFd, status) == 0 && status.linkCount > 0 &&
-         identityIn(status) == member.product;
+bool holdsOpenProduct(const Member& member) {
+  return member.product && member.output.fd >= 0;
 }
 
 // Whether the entry `name` is the product's file (the descriptor held keeps its inode number
@@ -86,36 +82,85 @@ bool holdsProduct(const Member& member, const std::string& name, host::EntryStat
          status.device == member.product->device && status.inode == member.product->inode;
 }
 
-// Whether the entry `name` is the product, intact: as productIsIntact, with the one status of the
-// name, which is the held file's own when it is the same file (and a file with a name has a link).
-bool namesIntactProduct(const Member& member, const std::string& name) {
+// Whether the product is still the file the archiver wrote, unchanged, where it is: by one status
+// of its name where it has one, which is the held file's own when it is the same file; else of
+// the file held.
+bool productIsIntact(const Member& member) {
+  if (!holdsOpenProduct(member)) return false;
   host::EntryStatus status;
-  return member.productFd >= 0 && holdsProduct(member, name, status) &&
-         identityIn(status) == member.product;
+  const std::optional<std::string> name =
+      member.hostName ? member.hostName : host::hiddenNameOf(member.output);
+  if (name) return holdsProduct(member, *name, status) && identityIn(status) == member.product;
+  return host::statOpenFile(member.output.fd, status) == 0 && identityIn(status) == member.product;
 }
 
-// After a rename of this program's own, which moves the file's change time: the product as it
-// is now.
+// Lets go of the product. One still under its output's hidden name goes with it, unless another
+// program's file has that name now.
+void closeProduct(Member& member) {
+  if (const std::optional<std::string> hidden = host::hiddenNameOf(member.output)) {
+    host::EntryStatus status;
+    if (!holdsProduct(member, *hidden, status)) host::disownHiddenName(member.output);
+    noteOwnChanges({*hidden});
+  }
+  host::discardOutput(member.output);
+}
+
+// After a change of this program's own that moves the file's change time (a rename, a link):
+// the product as it is now.
 void refreshProduct(Member& member) {
   host::EntryStatus status;
-  if (member.productFd >= 0 && host::statOpenFile(member.productFd, status) == 0) {
+  if (member.output.fd >= 0 && host::statOpenFile(member.output.fd, status) == 0) {
     member.product = identityIn(status);
   }
 }
 
+// Names a product that has no name yet in one step, never over an existing file; the changes go
+// into the view as made. Returns 0 or an error number.
+int nameProduct(Member& member, const std::string& name) {
+  const std::optional<std::string> hidden = host::hiddenNameOf(member.output);
+  if (const int error = host::nameOutputWithoutReplacing(member.output, name); error != 0) {
+    // A hidden name that is gone: what has it is not the product.
+    return error == ENOENT && hidden ? ESTALE : error;
+  }
+  std::vector<KnownChange> changes;
+  if (hidden) changes.push_back({*hidden, std::nullopt});
+  changes.push_back({name, EntryKind::file});
+  noteKnownChanges(changes);
+  member.hostName = name;
+  member.nameOwed = false;
+  return 0;
+}
+
+// The name asked for, as the extraction's own result, unless anything has it already: then
+// the product stays without a name until its rename.
+void nameAsAsked(Member& member) {
+  if (!member.nameOwed) return;
+  member.nameOwed = false;
+  std::string unread;
+  const DirectoryView* view = currentViewOrReport(unread);
+  if (view == nullptr || !view->findByName(member.asked).empty() || !productIsIntact(member)) {
+    return;
+  }
+  if (nameProduct(member, member.asked) == 0) refreshProduct(member);
+}
+
 // Replaces the last extraction's record, letting go of every product it held.
 void startRecord(Extraction next) {
+  nameHeldProducts();
   for (Member& member : last.members) closeProduct(member);
   last = std::move(next);
 }
 
-void removeHeldProducts() {
+// A product taken aside whose move could not be undone is removed.
+void removeProductsTakenAside() {
   std::vector<std::string> removed;
   for (Member& member : last.members) {
-    if (member.held && member.product && identityOf(member.hostName) == member.product) {
-      host::removeFile(member.hostName);
-      removed.push_back(member.hostName);
+    if (member.aside && member.hostName && identityOf(*member.hostName) == member.product) {
+      host::removeFile(*member.hostName);
+      removed.push_back(*member.hostName);
+      member.hostName.reset();
     }
+    member.aside = false;
     host::unmarkForRemovalNow(member.removalMark);
     member.removalMark = -1;
   }
@@ -147,16 +192,13 @@ std::vector<std::string> reasonLines(const std::string& archiveName, std::string
 
 }  // namespace
 
-void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView& view) {
-  removeHeldProducts();
+void prepareExtraction(const std::vector<MemberRequest>& members) {
+  removeProductsTakenAside();
   startRecord(Extraction{currentDirectoryIdentity(), {}});
-  for (MemberRequest& request : members) {
-    // The archiver writes every member under a hidden name of this program's own, so that its
-    // naming can replace nothing; the member gets the name asked for afterwards, if that is
-    // free.
-    Member member{request.asked, request.targetName, heldName(view), true, {}};
-    host::markForRemovalNow(member.hostName, member.removalMark);  // none: removed at the end
-    request.targetName = member.hostName;
+  for (const MemberRequest& request : members) {
+    Member member;
+    member.member = request.asked;
+    member.asked = request.targetName;
     last.members.push_back(std::move(member));
   }
 }
@@ -164,53 +206,31 @@ void prepareExtraction(std::vector<MemberRequest>& members, const DirectoryView&
 void finishExtraction(const std::string& archiveName, std::vector<WrittenMember>& written,
                       std::string_view printed) {
   bool anyProduct = false;
-  std::vector<KnownChange> changes;
-  std::string unread;
-  const DirectoryView* view = currentViewOrReport(unread);
-  for (Member& member : last.members) {
+  for (std::size_t index = 0; index < last.members.size(); ++index) {
+    Member& member = last.members[index];
     for (WrittenMember& made : written) {
-      if (made.targetName != member.hostName) continue;
+      if (made.memberIndex != index) continue;
       closeProduct(member);
-      member.product = made.status ? identityIn(*made.status) : identityOf(member.hostName);
-      if (member.product && made.fd >= 0) {
-        // The archiver's own descriptor, its status read once named: the product as written.
-        // The name is still to be the product's, as another program could rename over it.
-        member.productFd = std::exchange(made.fd, -1);
-        if (!namesIntactProduct(member, member.hostName)) closeProduct(member);
-      } else if (host::OpenedArchive opened;  // for reading, as an archive is: never blocking
-                 member.product && host::openArchive(member.hostName, opened) == 0) {
-        member.productFd = opened.fd;
-        if (!productIsIntact(member)) closeProduct(member);  // replaced already
-      }
-      // The name asked for, unless anything has it already (a description an earlier rename
-      // gave that name, a leftover, another program's file): then the member waits under its
-      // hidden name for its rename.
-      if (member.productFd >= 0 && view != nullptr && view->findByName(member.asked).empty() &&
-          host::renameWithoutReplacing(member.hostName, member.asked) == 0) {
-        changes.push_back({member.hostName, std::nullopt});
-        changes.push_back({member.asked, EntryKind::file});
-        host::unmarkForRemovalNow(member.removalMark);
-        member.removalMark = -1;
-        member.hostName = member.asked;
-        member.held = false;
-        refreshProduct(member);
-      }
+      // The archiver's own output and its status as written: the product, which nothing else
+      // can have reached yet.
+      member.output = std::exchange(made.output, {});
+      member.product = identityIn(made.status);
+      member.nameOwed = member.product.has_value();
     }
     anyProduct = anyProduct || member.product.has_value();
   }
-  for (WrittenMember& made : written) {
-    host::closeFile(made.fd);  // no member of this record's
-    made.fd = -1;
-  }
-  // This program's own renames, of its own file, known as made: not read back.
-  if (!changes.empty()) noteKnownChanges(changes);
+  for (WrittenMember& made : written) host::discardOutput(made.output);  // no member's
   ArchiveOutcome outcome{archiveName, false, {}};
   if (!anyProduct) outcome.reasons = reasonLines(archiveName, printed);
   outcomes.push_back(std::move(outcome));
 }
 
+void nameHeldProducts() {
+  for (Member& member : last.members) nameAsAsked(member);
+}
+
 void noteRefusedExtraction(const std::string& archiveWord, std::string_view printed) {
-  removeHeldProducts();
+  removeProductsTakenAside();
   startRecord(Extraction{});
   outcomes.push_back({archiveWord, false, reasonLines(archiveWord, printed)});
 }
@@ -219,11 +239,8 @@ std::optional<Product> productNamed(std::string_view source) {
   if (!last.directory || currentDirectoryIdentity() != last.directory) return std::nullopt;
   for (const Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, source)) continue;
-    Product product{member.asked, std::nullopt, member.product.has_value()};
-    if (namesIntactProduct(member, member.hostName)) {
-      product.hostName = member.hostName;
-    }
-    return product;
+    return Product{member.asked, productIsIntact(member), member.hostName,
+                   member.product.has_value()};
   }
   return std::nullopt;
 }
@@ -234,7 +251,7 @@ void finishProductRename(const Product& product, const std::optional<std::string
     ArchiveOutcome& outcome = outcomes.back();
     if (newName) {
       outcome.described = true;
-    } else if (product.hostName) {
+    } else if (product.intact) {
       // The extraction made the file; the rename could not give it its name.
       for (std::string& reason : reasonLines(outcome.archiveName, printed)) {
         outcome.reasons.push_back(notRenamedReason(product.asked, reason));
@@ -243,33 +260,38 @@ void finishProductRename(const Product& product, const std::optional<std::string
       outcome.reasons.push_back(changedByOtherReason(product.asked));
     }
   }
-  removeHeldProducts();
-  // Used up: a second rename of that name finds nothing to move.
+  removeProductsTakenAside();
+  // Used up: a second rename of that name finds nothing to move. Not renamed, it keeps the name
+  // asked for, as it would have had it since its extraction.
   for (Member& member : last.members) {
     if (!equalsIgnoringCase(member.asked, product.asked)) continue;
-    member.product.reset();
+    if (!newName) nameAsAsked(member);
+    member.nameOwed = false;
     closeProduct(member);
+    member.product.reset();
   }
 }
 
 int moveProduct(const Product& product, const std::string& newName) {
   Member* found = nullptr;
   for (Member& member : last.members) {
-    // productNamed has found it intact under that name just now, with no call between.
-    if (equalsIgnoringCase(member.asked, product.asked) && member.product &&
-        member.productFd >= 0 && product.hostName == member.hostName) {
+    // productNamed has found it intact where it is just now, with no call between.
+    if (equalsIgnoringCase(member.asked, product.asked) && holdsOpenProduct(member) &&
+        product.hostName == member.hostName) {
       found = &member;
     }
   }
   if (found == nullptr) return ESTALE;
   Member& member = *found;
+  // Nothing else can have reached a product without a name: it takes the new one at once.
+  if (!member.hostName) return nameProduct(member, newName);
   std::string unread;
   const DirectoryView* view = currentViewOrReport(unread);
   if (view == nullptr) return ESTALE;
-  const std::string publicName = member.held ? std::string() : member.hostName;
-  std::vector<std::string> touched{member.hostName, newName};
+  const std::string publicName = member.aside ? std::string() : *member.hostName;
+  std::vector<std::string> touched{*member.hostName, newName};
   std::vector<KnownChange> moved;  // this program's renames of the product, as made
-  if (!member.held) {
+  if (!member.aside) {
     // The public name may be another program's by now: whatever has it is taken aside under a
     // name of this program's own, in one step, and only the product goes on from there.
     const std::string aside = heldName(*view);
@@ -290,31 +312,31 @@ int moveProduct(const Product& product, const std::string& newName) {
       return ESTALE;
     }
     member.hostName = aside;
-    member.held = true;
+    member.aside = true;
     member.removalMark = mark;
     member.product = identityIn(asideStatus);  // the held file's status, after the rename
     touched.push_back(aside);
     moved.push_back({publicName, std::nullopt});
     moved.push_back({aside, EntryKind::file});
-  } else if (host::EntryStatus status; !holdsProduct(member, member.hostName, status)) {
+  } else if (host::EntryStatus status; !holdsProduct(member, *member.hostName, status)) {
     return ESTALE;
   }
-  const int error = host::renameWithoutReplacing(member.hostName, newName);
+  const int error = host::renameWithoutReplacing(*member.hostName, newName);
   if (error != 0 && !publicName.empty() &&
-      host::renameWithoutReplacing(member.hostName, publicName) == 0) {
+      host::renameWithoutReplacing(*member.hostName, publicName) == 0) {
     // Not renamed: the product is back under the name the extraction gave it.
     host::unmarkForRemovalNow(member.removalMark);
     member.removalMark = -1;
     member.hostName = publicName;
-    member.held = false;
+    member.aside = false;
     refreshProduct(member);
   } else if (error == 0) {
-    moved.push_back({member.hostName, std::nullopt});
+    moved.push_back({*member.hostName, std::nullopt});
     moved.push_back({newName, EntryKind::file});
     host::unmarkForRemovalNow(member.removalMark);
     member.removalMark = -1;
     member.hostName = newName;
-    member.held = false;
+    member.aside = false;
     noteKnownChanges(moved);
     return 0;
   }

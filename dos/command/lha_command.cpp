@@ -19,15 +19,10 @@ std::string runArchiver(const std::vector<std::string>& arguments) {
     noteRefusedExtraction(arguments.size() >= 2 ? arguments[1] : "lha", printed);
     return printed;
   }
-  prepareExtraction(request.members, *view);
+  prepareExtraction(request.members);
   std::vector<WrittenMember> written;
+  // The members come back unnamed: the record names them.
   printed = extractMembers(request.archiveFileName, request.members, &written);
-  // The members written are files now; any temporary file is gone again by now.
-  std::vector<KnownChange> made;
-  for (const WrittenMember& member : written) {
-    made.push_back({member.targetName, EntryKind::file});
-  }
-  noteKnownChanges(made);
   finishExtraction(request.archiveFileName, written, printed);
   return printed;
 }

@@ -54,12 +54,13 @@ std::string renameProduct(Product product, const std::string& target) {
   std::optional<std::string> renamedTo;
   const DirectoryView* view = currentViewOrReport(printed);
   if (view != nullptr) {
-    const std::string newName = product.hostName ? fillWildcards(target, product.asked) : "";
-    if (!product.hostName) {
+    const std::string newName = product.intact ? fillWildcards(target, product.asked) : "";
+    if (!product.intact) {
       addLine(printed, kDuplicateOrNotFound);
-    } else if (!isUsableNewName(newName) || view->isNameTakenByOther(newName, *product.hostName)) {
+    } else if (!isUsableNewName(newName) ||
+               view->isNameTakenByOther(newName, product.hostName.value_or(std::string()))) {
       addLine(printed, kDuplicateOrNotFound);
-    } else if (newName == *product.hostName) {
+    } else if (newName == product.hostName) {
       renamedTo = newName;
     } else {
       switch (const int error = moveProduct(product, newName)) {
@@ -72,7 +73,7 @@ std::string renameProduct(Product product, const std::string& target) {
           addLine(printed, kDuplicateOrNotFound);
           break;
         case ESTALE:
-          product.hostName.reset();  // another program's file had its name: not moved
+          product.intact = false;  // another program's file had its name: not moved
           addLine(printed, kDuplicateOrNotFound);
           break;
         default:
@@ -102,6 +103,7 @@ std::string renameFiles(const std::vector<std::string>& arguments) {
   if (const std::optional<Product> product = productNamed(source)) {
     return renameProduct(*product, target);
   }
+  nameHeldProducts();
   const DirectoryView* current = currentViewOrReport(printed);
   if (current == nullptr) return printed;
   const DirectoryView& view = *current;

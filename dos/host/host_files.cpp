@@ -405,6 +405,27 @@ int nameOutput(Output& output, const std::string& target) {
   return 0;
 }
 
+int nameOutputWithoutReplacing(Output& output, const std::string& target) {
+  if (output.slot < 0) return linkOpenFile(output.fd, target.c_str());
+  if (const int error = renameWithoutReplacing(nameIn(output.slot), target); error != 0) {
+    return error;
+  }
+  nameSlots[static_cast<std::size_t>(output.slot)].used = false;
+  output.slot = -1;
+  return 0;
+}
+
+std::optional<std::string> hiddenNameOf(const Output& output) {
+  if (output.slot < 0) return std::nullopt;
+  return std::string(nameIn(output.slot));
+}
+
+void disownHiddenName(Output& output) {
+  if (output.slot < 0) return;
+  nameSlots[static_cast<std::size_t>(output.slot)].used = false;
+  output.slot = -1;
+}
+
 void discardOutput(Output& output) {
   closeFile(output.fd);
   output.fd = -1;

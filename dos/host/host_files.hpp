@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,6 +109,18 @@ int createOutput(Output& output);
 // its own here (see dos/command/extraction_record.hpp), so nothing of another program's is
 // ever replaced.
 int nameOutput(Output& output, const std::string& target);
+
+// Gives the output the name `target` in the current directory only where nothing has that name
+// (EEXIST otherwise, and nothing changes); the descriptor stays open. A fallback output moves
+// from its hidden name, which is then no longer its to remove.
+int nameOutputWithoutReplacing(Output& output, const std::string& target);
+
+// The hidden name a fallback output has until it is named; none for an unnamed one.
+std::optional<std::string> hiddenNameOf(const Output& output);
+
+// The output's hidden name is no longer its own (another program's file has it now): it is
+// neither removed with the output nor on an abrupt end.
+void disownHiddenName(Output& output);
 
 // Closes the output; one that has not been named is gone.
 void discardOutput(Output& output);

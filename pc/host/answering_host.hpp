@@ -26,6 +26,7 @@ class AnsweringHost final : public Host {
   bool takeBreak() override { return shown_.takeBreak(); }
   bool showStatusLine(std::string_view text) override { return shown_.showStatusLine(text); }
   void logLine(std::string_view text) override { shown_.logLine(text); }
+  void sendLog() override { shown_.sendLog(); }
 
  private:
   Machine& machine_;

@@ -8,11 +8,14 @@
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/command_preview.hpp"
 #include "dos/messages.hpp"
+#include "pc/pc.hpp"
 #include "renamer/platform/screen.hpp"
 
 namespace renamer {
 
 void runCommand(std::string_view commandLine) {
+  // A log holds the command line before the command runs, however long it takes.
+  pc::host().sendLog();
   const std::string output = dos::interpretCommand(commandLine);
   // The output's lines get the screen's own line ends, with its scrolling.
   std::string_view rest = output;

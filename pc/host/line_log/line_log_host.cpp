@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
+#include <cstring>
 #include <string>
 
 #include "system/system_call.hpp"
@@ -16,8 +18,25 @@ constexpr std::array<int, 5> kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,
 
 void (*abruptEndWork)() = nullptr;
 
+// The lines completed since the log was last sent: whole lines only, for the signal handler as
+// much as for the program, since the count grows only once a line is in.
+constexpr std::size_t kHeldBytes = 4096;  // PIPE_BUF: a pipe takes them in one piece
+char heldLines[kHeldBytes];
+std::atomic<std::size_t> heldBytes = 0;
+
+// A log that cannot be written (a full disk, a closed pipe) does not stop the run: its work in
+// the directory matters more than its account of it. The program's side calls this with the
+// ending signals blocked, so that the handler never sends the same lines twice.
+void sendHeldLines() {
+  const std::size_t bytes = heldBytes.load();
+  if (bytes == 0) return;
+  sys::writeAll(STDOUT_FILENO, std::string_view(heldLines, bytes));
+  heldBytes.store(0);
+}
+
 void endWithSignalStatus(int signalNumber) {
   if (abruptEndWork != nullptr) abruptEndWork();
+  sendHeldLines();
   _exit(128 + signalNumber);
 }
 
@@ -43,9 +62,11 @@ class LineLogHost final : public Host {
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       sigaction(kEndingSignals[i], &action, &previous_[i]);
     }
+    endingSignals_ = action.sa_mask;
     startNs_ = sys::monotonicNs();
   }
   ~LineLogHost() override {
+    sendLog();
     for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
       sigaction(kEndingSignals[i], &previous_[i], nullptr);
     }
@@ -55,8 +76,12 @@ class LineLogHost final : public Host {
   LineLogHost& operator=(const LineLogHost&) = delete;
 
   void presentFrame() override {}
-  void pollInput(int waitMs) override { (void)waitMs; }
+  void pollInput(int waitMs) override {
+    (void)waitMs;
+    sendLog();
+  }
   void delayMs(unsigned milliseconds) override {
+    sendLog();
     const timespec wait = sys::toTimespec(static_cast<std::int64_t>(milliseconds) * sys::kNsPerMs);
     timespec left = wait;
     // An interrupted sleep goes on for what is left.
@@ -71,13 +96,40 @@ class LineLogHost final : public Host {
   void bell() override {}
   bool takeBreak() override { return false; }
   void logLine(std::string_view text) override {
-    // A log that cannot be written (a full disk, a closed pipe) does not stop the run: its work
-    // in the directory matters more than its account of it.
-    sys::writeAll(STDOUT_FILENO, plainLine(text));
+    const std::string line = plainLine(text);
+    if (heldBytes.load() + line.size() > kHeldBytes) sendLog();
+    if (line.size() > kHeldBytes) {
+      const SignalsHeld held(endingSignals_);
+      sys::writeAll(STDOUT_FILENO, line);
+      return;
+    }
+    const std::size_t bytes = heldBytes.load();
+    std::memcpy(heldLines + bytes, line.data(), line.size());
+    heldBytes.store(bytes + line.size());
+  }
+  void sendLog() override {
+    if (heldBytes.load() == 0) return;
+    const SignalsHeld held(endingSignals_);
+    sendHeldLines();
   }
 
  private:
+  // The ending signals wait while this lives.
+  class SignalsHeld {
+   public:
+    explicit SignalsHeld(const sigset_t& signals) {
+      pthread_sigmask(SIG_BLOCK, &signals, &previous_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+   private:
+    sigset_t previous_{};
+  };
+
   std::array<struct sigaction, kEndingSignals.size()> previous_{};
+  sigset_t endingSignals_{};
   std::int64_t startNs_ = 0;
 };
 

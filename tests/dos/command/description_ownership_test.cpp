@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dos/command/command_interpreter.hpp"
+#include "dos/host/host_files_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/test_data.hpp"
 
@@ -95,19 +96,42 @@ const OwnershipCase kCases[] = {
      },
      {{"FILE_ID.DIZ", kForeign}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
      {"NODESC.LZH: FILE_ID.DIZ not in archive"}},
-    // ... or replaces the one an extraction made, before its rename.
-    {"ReplacedBeforeTheRename",
+    // ... or puts one there, or writes one, before the rename: the member, which has no name
+    // until its rename, is not touched, and the other program's file is left alone.
+    {"PutThereBeforeTheRename",
      {{"GAMES.LZH", "lh5-l1.lzh"}},
      {},
      {"GAMES"},
      replaceWithForeign,
+     {{"FILE_ID.DIZ", kForeign}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
+     {}},
+    {"WrittenBeforeTheRename",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {},
+     {"GAMES"},
+     writeOverWithForeign,
+     {{"FILE_ID.DIZ", kForeign}, {"GAMES.DIZ", lzhDescription("lh5-l1")}},
+     {}},
+    // A command between the lines gives the member its name; another program then replaces it,
+    // or writes over it, before the rename.
+    {"ReplacedBeforeTheRename",
+     {{"GAMES.LZH", "lh5-l1.lzh"}},
+     {},
+     {"GAMES"},
+     [](const std::string& base) {
+       interpretCommand("dir *.lzh");
+       replaceWithForeign(base);
+     },
      {{"FILE_ID.DIZ", kForeign}},
      {"GAMES.LZH: FILE_ID.DIZ changed or removed by another program"}},
     {"WrittenOverBeforeTheRename",
      {{"GAMES.LZH", "lh5-l1.lzh"}},
      {},
      {"GAMES"},
-     writeOverWithForeign,
+     [](const std::string& base) {
+       interpretCommand("dir *.lzh");
+       writeOverWithForeign(base);
+     },
      {{"FILE_ID.DIZ", kForeign}},
      {"GAMES.LZH: FILE_ID.DIZ changed or removed by another program"}},
     {"ThereBeforeTheRun",
@@ -214,24 +238,38 @@ TEST_F(ProductRename, OtherRenamesAreNotAffected) {
   EXPECT_EQ(readFile("GAMES.DIZ"), lzhDescription("lh5-l1"));
 }
 
-// Between the extraction and the rename, a member kept from replacing a settled description has
-// a hidden name of its own: an abrupt end removes it with the archiver's other files.
+// Between the extraction and the rename the member has no name that another program can reach,
+// whether or not a settled description has the name asked for: unnamed, or where the file
+// system has no unnamed files, under the archiver's hidden name, which an abrupt end removes
+// with the archiver's other files.
 TEST_F(ProductRename, AHeldMemberDoesNotOutlastAnAbruptEnd) {
   fs::copy_file(lzhFixture("lh6-l2.lzh"), "FILE_ID.LZH");
   interpretCommand("lha x FILE_ID FILE_ID.DIZ");
   interpretCommand("REN FILE_ID.DIZ FILE_ID.DIZ");
-  interpretCommand("lha x GAMES FILE_ID.DIZ");
-  std::vector<std::string> hidden;
-  for (const auto& entry : fs::directory_iterator(".")) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".")) hidden.push_back(name);
-  }
-  ASSERT_EQ(hidden.size(), 1u) << "the member is not held under a name of its own";
-  EXPECT_EQ(readFile(hidden.front()), lzhDescription("lh5-l1"));
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), lzhDescription("lh6-l2"));
+  const auto hiddenNames = [] {
+    std::vector<std::string> hidden;
+    for (const auto& entry : fs::directory_iterator(".")) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(".")) hidden.push_back(name);
+    }
+    return hidden;
+  };
+  for (const bool unnamedFiles : {true, false}) {
+    host::refuseUnnamedFilesForTesting(!unnamedFiles);
+    interpretCommand("lha x GAMES FILE_ID.DIZ");
+    const std::vector<std::string> hidden = hiddenNames();
+    host::refuseUnnamedFilesForTesting(false);
+    if (unnamedFiles) {
+      EXPECT_EQ(hidden, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(hidden.size(), 1u) << "the member is not held under a name of its own";
+    EXPECT_EQ(readFile(hidden.front()), lzhDescription("lh5-l1"));
+    EXPECT_EQ(readFile("FILE_ID.DIZ"), lzhDescription("lh6-l2"));
 
-  endCommandsNow();
-  EXPECT_FALSE(fs::exists(hidden.front()));
+    endCommandsNow();
+    EXPECT_FALSE(fs::exists(hidden.front()));
+  }
   EXPECT_EQ(readFile("FILE_ID.DIZ"), lzhDescription("lh6-l2"));
 }
 

@@ -5,6 +5,7 @@
 #include "dos/command/command_interpreter.hpp"
 #include "dos/command/current_directory.hpp"
 #include "dos/command/lha_request.hpp"
+#include "dos/host/host_files_testing.hpp"
 #include "tests/support/scratch_directory.hpp"
 #include "tests/support/test_data.hpp"
 
@@ -67,15 +68,69 @@ class LhaExtraction : public ScratchDirectoryTest {
   }
 };
 
+// The rename that follows the extraction gives the member its new name directly: no
+// FILE_ID.DIZ stands between the two lines for another program to replace or write over. So it
+// is by each way the member can be held: an unnamed file linked by its descriptor or, where the
+// system refuses that, by its /proc name; a file under the archiver's hidden name where the file
+// system has no unnamed files.
 TEST_F(LhaExtraction, RenamerLinesExtractAndRenameTheDescription) {
-  interpretCommand("lha x GAMES FILE_ID.DIZ");
-  EXPECT_EQ(readFile("FILE_ID.DIZ"), kDescription);
-  EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
-  EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+  struct Way {
+    bool unnamedFiles;
+    bool descriptorLinks;
+    std::size_t hiddenBetweenTheLines;
+  };
+  for (const Way way : {Way{true, true, 0}, Way{true, false, 0}, Way{false, true, 1}}) {
+    host::refuseUnnamedFilesForTesting(!way.unnamedFiles);
+    host::refuseDescriptorLinksForTesting(!way.descriptorLinks);
+    interpretCommand("lha x GAMES FILE_ID.DIZ");
+    const std::vector<std::string> between = describeEntries();
+    EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ GAMES.DIZ"), "");
+    host::refuseUnnamedFilesForTesting(false);
+    host::refuseDescriptorLinksForTesting(false);
+    ASSERT_EQ(between.size(), 1 + way.hiddenBetweenTheLines) << way.unnamedFiles;
+    EXPECT_EQ(between.back(), "games.lzh (new)");
+    EXPECT_EQ(readFile("GAMES.DIZ"), kDescription);
+    EXPECT_EQ(describeEntries(), (std::vector<std::string>{"GAMES.DIZ (new)", "games.lzh (new)"}));
+    std::filesystem::remove("GAMES.DIZ");
+  }
 }
 
-// A file that has the member's name, in any letter case, is never replaced; the rename that
-// follows still moves the member extracted.
+// Any other command, and a rename that cannot give the member its new name, finds it under the
+// name asked for, as the extraction made it.
+TEST_F(LhaExtraction, AnyOtherCommandFindsTheMemberUnderTheNameAskedFor) {
+  struct NextLine {
+    const char* line;
+    const char* printedPart;  // a part of what it printed
+    bool memberStays;         // FILE_ID.DIZ holds the member afterwards
+    // "REN FILE_ID.DIZ LATER.DIZ" afterwards moves it: not once a rename has used it up.
+    bool laterRenameMoves;
+  };
+  const NextLine kCases[] = {
+      {"dir FILE_ID.DIZ", "FILE_ID  DIZ", true, true},
+      {"del FILE_ID.DIZ", "", false, false},
+      {"ren OTHER.TXT OTHER.BAK", "", true, true},
+      {"REN FILE_ID.DIZ GAMES.LZH", "Duplicate file name or file not found", true, false},
+      {"lha x GAMES NOSUCH.TXT", "NOSUCH.TXT not in archive", true, true},
+  };
+  for (const NextLine& next : kCases) {
+    writeFile("OTHER.TXT", "other");
+    interpretCommand("lha x GAMES FILE_ID.DIZ");
+    EXPECT_NE(interpretCommand(next.line).find(next.printedPart), std::string::npos) << next.line;
+    if (next.memberStays) {
+      EXPECT_EQ(readFile("FILE_ID.DIZ"), kDescription) << next.line;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("FILE_ID.DIZ")) << next.line;
+    }
+    EXPECT_EQ(interpretCommand("REN FILE_ID.DIZ LATER.DIZ"),
+              next.laterRenameMoves ? "" : "Duplicate file name or file not found\r\n")
+        << next.line;
+    EXPECT_EQ(std::filesystem::exists("LATER.DIZ"), next.laterRenameMoves) << next.line;
+    for (const char* made : {"FILE_ID.DIZ", "LATER.DIZ", "OTHER.TXT", "OTHER.BAK"}) {
+      std::filesystem::remove(made);
+    }
+  }
+}
+
 TEST_F(LhaExtraction, ArchiveByAliasAndAnExistingFileOfTheMembersNameKept) {
   std::filesystem::rename("games.lzh", "my game.lzh");
   writeFile("file_id.diz", "old");

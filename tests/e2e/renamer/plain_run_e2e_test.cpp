@@ -311,4 +311,50 @@ TEST_F(PlainRun, SignalEndsTheRunWithItsStatusAndLeavesNoHiddenFile) {
   }
 }
 
+// The lines completed while the run goes on are sent together, but always before a command
+// runs: a run held still inside a command (here just before the third archive's rename names its
+// description) has its command line in the log already, and a signal then leaves the log whole.
+TEST_F(PlainRun, TheLogHoldsEachCommandLineBeforeTheCommandRuns) {
+  for (int number = 0; number < 5; ++number) {
+    fs::copy_file(lzhFixture("lh5-l1.lzh"), archives_ / ("A" + std::to_string(number) + ".lzh"));
+  }
+  const fs::path log = root_ / "log";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable)
+    environment.push_back(*variable);
+  for (const char* added : {"LD_PRELOAD=" STALL_PRELOAD_PATH,
+                            "ASAN_OPTIONS=verify_asan_link_order=0", "STALL_LINK_TO=A2.DIZ"}) {
+    environment.push_back(added);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  std::string program = TOVAKE_PATH, yes = "--yes", option = "-C", folder = archives_.string();
+  char* argv[] = {program.data(), yes.data(), option.data(), folder.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << "ended before the rename";
+  const std::string held = test_support::readFile(log);
+  EXPECT_TRUE(
+      held.ends_with("Extracting FILE_ID.DIZ from A2.lzh ... OK\n"
+                     "Renaming: FILE_ID.DIZ to A2.DIZ\n"
+                     "REN FILE_ID.DIZ A2.DIZ\n"))
+      << held;
+  kill(pid, SIGTERM);
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_EQ(test_support::readFile(log), held);
+}
+
 }  // namespace

@@ -129,7 +129,9 @@ TEST_F(SharedDirectory, AProgramRenamingOverTheMembersNameGivesNoArchiveItsText)
 
 struct Window {
   const char* name;
-  const char* stallBeforeRenameOf;  // the hidden work file that stands when the signal comes
+  const char* stallVariable;  // STALL_RENAME_FROM or STALL_LINK_TO (stall_preload.cpp)
+  const char* stallBefore;    // the name it is given
+  const char* hidden;         // the hidden work file that stands when the signal comes, if any
   bool refuseUnnamedFiles;
 };
 void PrintTo(const Window& window, std::ostream* out) {
@@ -139,8 +141,8 @@ void PrintTo(const Window& window, std::ostream* out) {
 class KilledRun : public SharedDirectory,
                   public ::testing::WithParamInterface<std::tuple<Window, int>> {};
 
-// A run ended by a signal in the window where its hidden work file stands. SIGTERM and SIGHUP
-// remove it on the way out; after SIGKILL, which no handler sees, the next run takes the
+// A run ended by a signal in a window of its work: where a hidden work file stands, SIGTERM and
+// SIGHUP remove it on the way out; after SIGKILL, which no handler sees, the next run takes the
 // directory and removes it. Either way the next run describes every archive and leaves nothing
 // hidden.
 TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
@@ -151,7 +153,7 @@ TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
   if (window.refuseUnnamedFiles) preload.push_back({"REFUSE_UNNAMED_FILES", "1"});
   e2e::Launch stalled = launch();
   stalled.environment = preload;
-  stalled.environment.push_back({"STALL_RENAME_FROM", window.stallBeforeRenameOf});
+  stalled.environment.push_back({window.stallVariable, window.stallBefore});
   const auto hiddenNames = [&] {
     std::vector<std::string> hidden;
     for (const std::string& name : entryNames(directory_)) {
@@ -162,14 +164,19 @@ TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
   {
     e2e::PtySession session(stalled);
     ASSERT_TRUE(e2e::passTitle(session));
-    if (!std::string_view(window.stallBeforeRenameOf).starts_with(".dir-output-")) {
+    if (!std::string_view(window.stallBefore).starts_with(".dir-output-")) {
       ASSERT_TRUE(e2e::reachQuestion(session));
       session.sendKeys("Y");
     }
-    ASSERT_TRUE(session.waitForStop(15s)) << session.screen().screenText();
+    ASSERT_TRUE(session.waitForStop(15s)) << "the window was not reached\n"
+                                          << session.screen().screenText();
     const std::vector<std::string> hidden = hiddenNames();
-    ASSERT_EQ(hidden.size(), 1u) << "the window was not reached";
-    EXPECT_TRUE(hidden.front().starts_with(window.stallBeforeRenameOf)) << hidden.front();
+    if (window.hidden == nullptr) {
+      EXPECT_EQ(hidden, std::vector<std::string>{});
+    } else {
+      ASSERT_EQ(hidden.size(), 1u);
+      EXPECT_TRUE(hidden.front().starts_with(window.hidden)) << hidden.front();
+    }
     session.sendSignal(signalNumber);
     session.sendSignal(SIGCONT);
     const std::optional<int> status = session.waitForExit(5s);
@@ -187,9 +194,14 @@ TEST_P(KilledRun, LeavesNothingHiddenOnceTheNextRunEnds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, KilledRun,
-    ::testing::Combine(::testing::Values(Window{"WritingTheListing", ".dir-output-", false},
-                                         Window{"BetweenExtractionAndRename", ".held-", false},
-                                         Window{"ExtractingWithoutUnnamedFiles", ".member-", true}),
+    ::testing::Combine(::testing::Values(Window{"WritingTheListing", "STALL_RENAME_FROM",
+                                                ".dir-output-", ".dir-output-", false},
+                                         // The third archive's member, still unnamed, at its
+                                         // rename: nothing hidden stands.
+                                         Window{"BetweenExtractionAndRename", "STALL_LINK_TO",
+                                                "A0002.DIZ", nullptr, false},
+                                         Window{"BetweenExtractionAndRenameWithoutUnnamedFiles",
+                                                "STALL_RENAME_FROM", ".member-", ".member-", true}),
                        ::testing::Values(SIGKILL, SIGTERM, SIGHUP)),
     [](const auto& info) {
       const int signalNumber = std::get<1>(info.param);

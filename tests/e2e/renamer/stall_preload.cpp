@@ -1,7 +1,8 @@
 // Preloaded into tovake by the kill tests, to hold it still in a chosen window: a rename whose
-// source name starts with STALL_RENAME_FROM stops the process (SIGSTOP) just before it is made,
-// so the test can kill it there; with REFUSE_UNNAMED_FILES set, a file system without unnamed
-// files is played (O_TMPFILE fails with EOPNOTSUPP).
+// source name starts with STALL_RENAME_FROM, or a link whose new name starts with STALL_LINK_TO,
+// stops the process (SIGSTOP) just before it is made, so the test can kill it there; with
+// REFUSE_UNNAMED_FILES set, a file system without unnamed files is played (O_TMPFILE fails with
+// EOPNOTSUPP).
 
 #include <dlfcn.h>
 #include <errno.h>
@@ -14,11 +15,12 @@
 
 namespace {
 
-void stallBefore(const char* from) {
-  const char* prefix = getenv("STALL_RENAME_FROM");
+// Stops when the base of `name` starts with the environment's `variable`.
+void stallBefore(const char* name, const char* variable = "STALL_RENAME_FROM") {
+  const char* prefix = getenv(variable);
   if (prefix == nullptr || *prefix == '\0') return;
-  const char* base = strrchr(from, '/');
-  base = base == nullptr ? from : base + 1;
+  const char* base = strrchr(name, '/');
+  base = base == nullptr ? name : base + 1;
   if (strncmp(base, prefix, strlen(prefix)) == 0) raise(SIGSTOP);
 }
 
@@ -67,6 +69,12 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
   stallBefore(from);
   using Rename = int (*)(int, const char*, int, const char*, unsigned);
   return next<Rename>("renameat2")(fromDir, from, toDir, to, flags);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  stallBefore(to, "STALL_LINK_TO");
+  using Link = int (*)(int, const char*, int, const char*, int);
+  return next<Link>("linkat")(fromDir, from, toDir, to, flags);
 }
 
 }  // extern "C"
