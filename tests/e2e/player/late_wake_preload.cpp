@@ -1,6 +1,9 @@
 // Preloaded into the player by the sound test, to play a busy machine: every timed wait of less
 // than 2 ms (the click's delay) that ends by its time-out comes back 6 ms late.
 
+// The C library's checked inline ppoll would stand in the place of this one.
+#undef _FORTIFY_SOURCE
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
