@@ -53,6 +53,31 @@ Files contents(const fs::path& directory) {
   return files;
 }
 
+// tovake --yes -C FOLDER started as a cron job starts it: standard input from /dev/null, its log
+// to `log`, its error output dropped, `added` in its environment. Its process, or -1.
+pid_t startLogged(const fs::path& folder, const fs::path& log,
+                  const std::vector<std::string>& added = {}) {
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    environment.push_back(*variable);
+  }
+  environment.insert(environment.end(), added.begin(), added.end());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::string program = TOVAKE_PATH, yes = "--yes", option = "-C", directory = folder.string();
+  char* argv[] = {program.data(), yes.data(), option.data(), directory.data(), nullptr};
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return spawned == 0 ? pid : -1;
+}
+
 // The directory an interactive run leaves when it is answered Y: made once, on a terminal.
 const Files& interactiveResult() {
   static const Files result = [] {
@@ -278,16 +303,8 @@ TEST_F(PlainRun, SignalEndsTheRunWithItsStatusAndLeavesNoHiddenFile) {
     fs::copy_file(lzhFixture("lh5-l1.lzh"), archives_ / ("A" + std::to_string(number) + ".lzh"));
   }
   const fs::path log = root_ / "log";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::string program = TOVAKE_PATH, yes = "--yes", option = "-C", folder = archives_.string();
-  char* argv[] = {program.data(), yes.data(), option.data(), folder.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = startLogged(archives_, log);
+  ASSERT_GT(pid, 0);
 
   // Some archives in: the log names some of them.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -319,26 +336,10 @@ TEST_F(PlainRun, TheLogHoldsEachCommandLineBeforeTheCommandRuns) {
     fs::copy_file(lzhFixture("lh5-l1.lzh"), archives_ / ("A" + std::to_string(number) + ".lzh"));
   }
   const fs::path log = root_ / "log";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> environment;
-  for (char** variable = environ; *variable != nullptr; ++variable)
-    environment.push_back(*variable);
-  for (const char* added : {"LD_PRELOAD=" STALL_PRELOAD_PATH,
-                            "ASAN_OPTIONS=verify_asan_link_order=0", "STALL_LINK_TO=A2.DIZ"}) {
-    environment.push_back(added);
-  }
-  std::vector<char*> envp;
-  for (std::string& variable : environment) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  std::string program = TOVAKE_PATH, yes = "--yes", option = "-C", folder = archives_.string();
-  char* argv[] = {program.data(), yes.data(), option.data(), folder.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = startLogged(archives_, log,
+                                {"LD_PRELOAD=" STALL_PRELOAD_PATH,
+                                 "ASAN_OPTIONS=verify_asan_link_order=0", "STALL_LINK_TO=A2.DIZ"});
+  ASSERT_GT(pid, 0);
 
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
