@@ -11,6 +11,7 @@
 
 #include "pc/attribute.hpp"
 #include "pc/colours.hpp"
+#include "pc/host/base64.hpp"
 #include "pc/screen_picture.hpp"
 #include "tools/keyrec/playback_screens.hpp"
 
@@ -22,23 +23,6 @@ constexpr int kRows = pc::TextScreen::kRows;
 constexpr int kGlyphRows = pc::kTextCellHeightPx;
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::string base64(const Bytes& bytes) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    const std::size_t left = bytes.size() - i;
-    const std::uint32_t group =
-        (bytes[i] << 16) | (left > 1 ? bytes[i + 1] << 8 : 0) | (left > 2 ? bytes[i + 2] : 0);
-    text += kDigits[(group >> 18) & 63];
-    text += kDigits[(group >> 12) & 63];
-    text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    text += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return text;
-}
 
 // What the page needs of the display at one moment.
 struct Screen {
@@ -244,9 +228,9 @@ std::string pageFilmOf(const std::filesystem::path& program) {
     attributes.push_back(
         static_cast<std::uint8_t>(pc::backgroundOf(value) | (pc::blinks(value) ? 0x80 : 0)));
   }
-  film["attributes"] = base64(attributes);
+  film["attributes"] = pc::base64(attributes);
   nlohmann::json fonts = nlohmann::json::array();
-  for (const pc::Font& font : watcher.fonts) fonts.push_back(base64(fontBytes(font)));
+  for (const pc::Font& font : watcher.fonts) fonts.push_back(pc::base64(fontBytes(font)));
   film["fonts"] = fonts;
   film["textBlinkMs"] = pc::kTextBlinkHalfPeriodMs;
   film["cursorBlinkMs"] = pc::kCursorBlinkHalfPeriodMs;
@@ -280,10 +264,10 @@ std::string pageFilmOf(const std::filesystem::path& program) {
   appendChanges(waiting, watcher.records.back(), watcher.waiting, std::nullopt);
   // The closing screen follows an Esc as well as the end prompt: it is told whole.
   appendChanges(closing, blankScreen(), watcher.closing, std::nullopt);
-  film["start"] = base64(start);
-  film["cycles"] = base64(cycles);
-  film["waiting"] = base64(waiting);
-  film["closing"] = base64(closing);
+  film["start"] = pc::base64(start);
+  film["cycles"] = pc::base64(cycles);
+  film["waiting"] = pc::base64(waiting);
+  film["closing"] = pc::base64(closing);
   return film.dump();
 }
 
