@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.hpp"
 #include "tools/keyrec/asciicast.hpp"
+#include "tools/keyrec/command_arguments.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/playback_film.hpp"
 #include "tools/keyrec/recording_error.hpp"
@@ -14,18 +14,9 @@
 namespace keyrec {
 
 int runCastCommand(std::span<char* const> arguments) {
-  std::vector<std::string_view> operands;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--") {  // every argument after it is a file name
-      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
-      break;
-    }
-    if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + cli::quoted(argument) + " for cast");
-    }
-    operands.push_back(argument);
-  }
+  // cast takes no option.
+  const std::vector<std::string_view> operands = readCommandArguments(
+      "cast", arguments, [](std::string_view, const TakeValue&) { return false; });
   if (operands.size() != 2) throw UsageError("cast takes two file names, PROGRAM and OUTPUT");
   const std::filesystem::path program = operands[0];
   const std::filesystem::path output = operands[1];

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/arguments.hpp"
+#include "tools/keyrec/command_arguments.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/recording_error.hpp"
 
@@ -30,35 +31,27 @@ int numberOption(std::string_view option, std::string_view value, int lowest, in
 FilmCommandLine parseFilmCommandLine(std::string_view command, std::span<char* const> arguments,
                                      bool takesScaleAndPace) {
   FilmCommandLine line;
-  std::vector<std::string_view> operands;
   bool scaleGiven = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool valued = takesScaleAndPace && (argument == "--scale" || argument == "--pace");
-    if (argument == "--") {  // every argument after it is a file name
-      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
-      break;
-    }
-    if (argument == "--force") {
-      line.force = true;
-    } else if (valued) {
-      if (i + 1 == arguments.size()) throw UsageError(std::string(argument) + " needs a number");
-      if (argument == "--scale" ? scaleGiven : line.paceKey.has_value()) {
-        throw UsageError(std::string(argument) + " given twice");
-      }
-      const std::string_view value = arguments[++i];
-      if (argument == "--scale") {
-        line.scale = numberOption(argument, value, 1, kLargestScale);
-        scaleGiven = true;
-      } else {
-        line.paceKey = static_cast<std::uint8_t>('0' + numberOption(argument, value, 0, 9));
-      }
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + cli::quoted(argument) + " for " + std::string(command));
-    } else {
-      operands.push_back(argument);
-    }
-  }
+  const std::vector<std::string_view> operands =
+      readCommandArguments(command, arguments, [&](std::string_view option, const TakeValue& take) {
+        if (option == "--force") {
+          line.force = true;
+          return true;
+        }
+        if (!takesScaleAndPace || (option != "--scale" && option != "--pace")) return false;
+        const std::optional<std::string_view> value = take();
+        if (!value) throw UsageError(std::string(option) + " needs a number");
+        if (option == "--scale" ? scaleGiven : line.paceKey.has_value()) {
+          throw UsageError(std::string(option) + " given twice");
+        }
+        if (option == "--scale") {
+          line.scale = numberOption(option, *value, 1, kLargestScale);
+          scaleGiven = true;
+        } else {
+          line.paceKey = static_cast<std::uint8_t>('0' + numberOption(option, *value, 0, 9));
+        }
+        return true;
+      });
   if (operands.size() != 2) {
     throw UsageError(std::string(command) + " takes two file names, PROGRAM and OUTPUT");
   }

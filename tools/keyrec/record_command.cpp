@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/arguments.hpp"
 #include "pc/host/terminal/terminal_host.hpp"
 #include "pc/pc.hpp"
+#include "tools/keyrec/command_arguments.hpp"
 #include "tools/keyrec/file_io.hpp"
 #include "tools/keyrec/program_file.hpp"
 #include "tools/keyrec/recorder.hpp"
@@ -34,25 +34,19 @@ struct RecordCommand {
 
 RecordCommand parseRecordCommand(std::span<char* const> arguments) {
   RecordCommand command;
-  std::vector<std::string_view> operands;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == "--") {  // every argument after it is a file name
-      operands.insert(operands.end(), arguments.begin() + i + 1, arguments.end());
-      break;
-    }
-    if (argument == "--force") {
-      command.force = true;
-    } else if (argument == "--player") {
-      if (i + 1 == arguments.size()) throw UsageError("--player needs a program");
-      if (command.player) throw UsageError("--player given twice");
-      command.player = arguments[++i];
-    } else if (argument.size() > 1 && argument[0] == '-') {
-      throw UsageError("unknown option " + cli::quoted(argument) + " for record");
-    } else {
-      operands.push_back(argument);
-    }
-  }
+  const std::vector<std::string_view> operands = readCommandArguments(
+      "record", arguments, [&](std::string_view option, const TakeValue& value) {
+        if (option == "--force") {
+          command.force = true;
+          return true;
+        }
+        if (option != "--player") return false;
+        const std::optional<std::string_view> player = value();
+        if (!player) throw UsageError("--player needs a program");
+        if (command.player) throw UsageError("--player given twice");
+        command.player = *player;
+        return true;
+      });
   if (operands.size() != 1) throw UsageError("record takes one file name, the OUTPUT");
   command.output = operands[0];
   return command;
