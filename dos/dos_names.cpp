@@ -1,7 +1,7 @@
 #include "dos/dos_names.hpp"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace dos {
@@ -78,13 +78,15 @@ std::string AliasMaker::makeAlias(std::string_view hostName,
 }
 
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
-  std::map<std::string, int> countByUpperName;
+  std::unordered_map<std::string, int> countByUpperName;
+  countByUpperName.reserve(hostNames.size());
   for (const std::string& name : hostNames) ++countByUpperName[upperAscii(name)];
 
   std::vector<std::string> shortNames(hostNames.size());
   // An alias equal to any host name, even one that has an alias itself, would make a typed name
   // mean two files; so every host name is taken from the start.
   std::unordered_set<std::string> taken;
+  taken.reserve(hostNames.size());
   for (const auto& counted : countByUpperName) taken.insert(counted.first);
   std::vector<std::size_t> needAlias;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {

@@ -88,10 +88,10 @@ std::set<std::pair<std::string, EntryKind>> entriesOnDisk() {
 
 std::set<std::pair<std::string, EntryKind>> entriesInView() {
   std::set<std::pair<std::string, EntryKind>> entries;
-  dos::command::keptViewForTesting().forEachEntry(
-      [&](std::string_view hostName, std::string_view, EntryKind kind) {
-        entries.emplace(std::string(hostName), kind);
-      });
+  for (const dos::command::DirectoryEntry& entry : dos::command::keptViewForTesting().entriesWhere(
+           [](std::string_view, std::string_view) { return true; })) {
+    entries.emplace(entry.hostName, entry.kind);
+  }
   return entries;
 }
 

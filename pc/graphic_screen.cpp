@@ -1,8 +1,11 @@
 #include "pc/graphic_screen.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "pc/attribute.hpp"
@@ -19,6 +22,20 @@ PixelRect cellRect(int column, int row) {
   const int top = (row - 1) * GraphicScreen::kCellHeight;
   return PixelRect{left, top, left + GraphicScreen::kCellWidth, top + GraphicScreen::kCellHeight};
 }
+
+// For each byte of glyph bits, the eight pixels of its line as one word of masks (0xff where a
+// bit is set, leftmost bit in the first byte): a glyph line is painted as one masked copy of the
+// ink, with no branch.
+static_assert(GraphicScreen::kCellWidth == 8, "a glyph line is one byte of bits");
+constexpr std::array<std::uint64_t, 256> kLineMasks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, 8> line{};
+    for (int bit = 0; bit < 8; ++bit) line[bit] = (bits & (0x80 >> bit)) ? 0xff : 0;
+    masks[bits] = std::bit_cast<std::uint64_t>(line);
+  }
+  return masks;
+}();
 
 constexpr PixelRect kWholeScreen{0, 0, GraphicScreen::kWidth, GraphicScreen::kHeight};
 
@@ -125,12 +142,10 @@ void GraphicScreen::paintCharacter(int column, int row, std::uint8_t character,
   const std::uint8_t* glyph = font.glyph(character);
   const int left = (column - 1) * kCellWidth, top = (row - 1) * kCellHeight;
   // The whole cell is reported below, so its pixels are written as they are, with no check.
+  const std::uint64_t ink = paletteIndexOf(attribute) * std::uint64_t{0x0101010101010101};
   for (int line = 0; line < kCellHeight; ++line) {
-    const std::uint8_t bits = line < font.height ? glyph[line] : 0;
-    std::uint8_t* pixel = &pixels_[(top + line) * kWidth + left];
-    for (int bit = 0; bit < kCellWidth; ++bit) {
-      pixel[bit] = (bits & (0x80 >> bit)) ? paletteIndexOf(attribute) : 0;
-    }
+    const std::uint64_t pixels = kLineMasks[line < font.height ? glyph[line] : 0] & ink;
+    std::memcpy(&pixels_[(top + line) * kWidth + left], &pixels, sizeof pixels);
   }
   textCells_[(row - 1) * kColumns + (column - 1)] = TextCell{true, character, attribute};
   // The cell shows its character now, even where its pixels stayed as they were.

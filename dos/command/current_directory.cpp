@@ -61,8 +61,10 @@ struct KeptView {
   bool checkedInCommandLine = false;  // the view stands for the directory as this line found it
 };
 
+// Never destroyed: freeing the view of a large directory entry by entry at exit takes longer
+// than the work of many archives, and the process ends then anyway.
 KeptView& kept() {
-  static KeptView view;
+  static KeptView& view = *new KeptView;
   return view;
 }
 

@@ -80,15 +80,19 @@ bool DirectoryView::isNameTakenByOther(std::string_view name, const std::string&
   });
 }
 
-void DirectoryView::forEachEntry(
-    const std::function<void(std::string_view, std::string_view, EntryKind)>& visit) const {
-  std::vector<Entries::const_iterator> ordered;
-  ordered.reserve(entries_.size());
-  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) ordered.push_back(entry);
-  std::sort(
-      ordered.begin(), ordered.end(),
-      [](Entries::const_iterator a, Entries::const_iterator b) { return a->first < b->first; });
-  for (const auto entry : ordered) visit(entry->first, entry->second.first, entry->second.second);
+std::vector<DirectoryEntry> DirectoryView::entriesWhere(
+    const std::function<bool(std::string_view, std::string_view)>& keep) const {
+  std::vector<Entries::const_iterator> kept;
+  for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+    if (keep(entry->first, entry->second.first)) kept.push_back(entry);
+  }
+  std::sort(kept.begin(), kept.end(), [](Entries::const_iterator a, Entries::const_iterator b) {
+    return a->first < b->first;
+  });
+  std::vector<DirectoryEntry> entries;
+  entries.reserve(kept.size());
+  for (const auto entry : kept) entries.push_back(copyOf(entry));
+  return entries;
 }
 
 std::vector<DirectoryView::Entries::const_iterator> DirectoryView::holdersOf(

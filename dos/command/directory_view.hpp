@@ -48,9 +48,10 @@ class DirectoryView {
   // True when an entry other than `hostName` holds `name`, in any case, as host or short name.
   bool isNameTakenByOther(std::string_view name, const std::string& hostName) const;
 
-  // Calls `visit` for every entry in host-name (byte) order; the view must not change meanwhile.
-  void forEachEntry(const std::function<void(std::string_view hostName, std::string_view shortName,
-                                             EntryKind kind)>& visit) const;
+  // The entries `keep` accepts, in host-name (byte) order. Only those are sorted, so a pattern
+  // that matches a few entries of a large directory costs one pass over it.
+  std::vector<DirectoryEntry> entriesWhere(
+      const std::function<bool(std::string_view hostName, std::string_view shortName)>& keep) const;
 
   std::size_t size() const { return entries_.size(); }
 

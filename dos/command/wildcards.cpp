@@ -3,14 +3,18 @@
 namespace dos::command {
 namespace {
 
-// Glob match of one name part; both sides are already upper-cased.
+char upperChar(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Glob match of one name part without regard to the text's case; the pattern is upper-cased.
 bool matchesPart(std::string_view pattern, std::string_view text) {
   std::size_t p = 0;
   std::size_t t = 0;
   std::size_t starAt = std::string_view::npos;  // pattern position after the last `*`
   std::size_t starText = 0;                     // text position that `*` has taken up to
   while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == upperChar(text[t]))) {
       ++p;
       ++t;
     } else if (p < pattern.size() && pattern[p] == '*') {
@@ -49,6 +53,13 @@ std::string fillPart(std::string_view target, std::string_view source) {
   return filled;
 }
 
+// The upper-cased pattern, split at its last dot, against a short name in any case.
+bool matchesSplitPattern(const NameParts& patternParts, std::string_view shortName) {
+  const NameParts nameParts = splitAtLastDot(shortName);
+  return matchesPart(patternParts.base, nameParts.base) &&
+         matchesPart(extensionPattern(patternParts), nameParts.extension);
+}
+
 }  // namespace
 
 bool hasWildcards(std::string_view text) {
@@ -57,27 +68,19 @@ bool hasWildcards(std::string_view text) {
 
 bool matchesPattern(std::string_view pattern, std::string_view shortName) {
   const std::string upperPattern = upperAscii(pattern);
-  const std::string upperName = upperAscii(shortName);
-  const NameParts patternParts = splitAtLastDot(upperPattern);
-  const NameParts nameParts = splitAtLastDot(upperName);
-  return matchesPart(patternParts.base, nameParts.base) &&
-         matchesPart(extensionPattern(patternParts), nameParts.extension);
+  return matchesSplitPattern(splitAtLastDot(upperPattern), shortName);
 }
 
 std::vector<DirectoryEntry> selectEntries(const DirectoryView& view, std::string_view pattern) {
   if (!hasWildcards(pattern)) return view.findByName(pattern);
   const std::string upperPattern = upperAscii(pattern);
-  const std::string_view patternExtension = extensionPattern(splitAtLastDot(upperPattern));
-  std::vector<DirectoryEntry> selected;
-  view.forEachEntry([&](std::string_view hostName, std::string_view shortName, EntryKind kind) {
-    if (!matchesPattern(upperPattern, shortName)) return;
-    if (shortName != hostName) {
-      const std::string hostExtension(splitAtLastDot(hostName).extension);
-      if (!matchesPart(patternExtension, upperAscii(hostExtension))) return;
-    }
-    selected.push_back({std::string(hostName), std::string(shortName), kind});
+  const NameParts patternParts = splitAtLastDot(upperPattern);
+  const std::string_view patternExtension = extensionPattern(patternParts);
+  return view.entriesWhere([&](std::string_view hostName, std::string_view shortName) {
+    if (!matchesSplitPattern(patternParts, shortName)) return false;
+    return shortName == hostName ||
+           matchesPart(patternExtension, splitAtLastDot(hostName).extension);
   });
-  return selected;
 }
 
 std::string fillWildcards(std::string_view target, std::string_view hostName) {

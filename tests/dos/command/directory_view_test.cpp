@@ -31,9 +31,10 @@ using command::EntryKind;
 
 std::map<std::string, std::string> shortNamesOf(const DirectoryView& view) {
   std::map<std::string, std::string> shortNames;
-  view.forEachEntry([&](std::string_view hostName, std::string_view shortName, EntryKind) {
-    shortNames.emplace(hostName, shortName);
-  });
+  for (const DirectoryEntry& entry :
+       view.entriesWhere([](std::string_view, std::string_view) { return true; })) {
+    shortNames.emplace(entry.hostName, entry.shortName);
+  }
   return shortNames;
 }
 
