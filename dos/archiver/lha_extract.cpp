@@ -49,31 +49,38 @@ struct Pending {
   std::optional<std::int64_t> storedTime;    // Unix seconds
 };
 
+// What becomes of a member the helper reports whole: it gets its name, or (a test) is discarded.
+enum class WholeMember { named, discarded };
+
 // The helper's "whole" is believed only of a file of the length it said it would decode, within
 // the member bound: a helper that is wrong or subverted costs its archive, never names more.
 // Returns the line's result when the file is refused.
-std::optional<std::string> refusalOf(const Pending& pending) {
-  host::EntryStatus status;
-  if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
+std::optional<std::string> refusalOf(const Pending& pending, const host::EntryStatus& status) {
   if (pending.statedBytes == status.sizeBytes && status.sizeBytes <= protocol::kMaxMemberBytes) {
     return std::nullopt;
   }
   return outputRefusedResult(status.sizeBytes, pending.statedBytes, protocol::kMaxMemberBytes);
 }
 
-// Gives the whole member its stored time, then its name or, for a caller that names it itself,
-// hands its output over; the printed result.
-std::string keepWholeMember(Pending& pending, std::vector<WrittenMember>* written) {
-  // Without a stored time the file keeps the time it was written at.
-  if (pending.storedTime) host::setModifiedTime(pending.output.fd, *pending.storedTime);
+// Gives the member its stored time, then reads the output's status once: it serves the check of
+// the length and, for a member that is kept, goes with the output. A refused output is discarded,
+// time and all. Without a stored time the file keeps the time it was written at.
+int statWholeOutput(const Pending& pending, WholeMember whole, host::EntryStatus& status) {
+  if (whole == WholeMember::named && pending.storedTime) {
+    host::setModifiedTime(pending.output.fd, *pending.storedTime);
+  }
+  return host::statOpenFile(pending.output.fd, status);
+}
+
+// Names the whole member or, for a caller that names it itself, hands its output over with its
+// status, so that the file is never looked up by name; the printed result.
+std::string keepWholeMember(Pending& pending, const host::EntryStatus& status,
+                            std::vector<WrittenMember>* written) {
   if (written == nullptr) {
     return host::nameOutput(pending.output, pending.member->targetName) == 0
                ? std::string(kMemberOk)
                : std::string(kWriteError);
   }
-  // The status goes with the output, so that the file is never looked up by name.
-  host::EntryStatus status;
-  if (host::statOpenFile(pending.output.fd, status) != 0) return std::string(kWriteError);
   written->push_back(
       {pending.memberIndex, pending.member->targetName, status, std::exchange(pending.output, {})});
   return std::string(kMemberOk);
@@ -87,9 +94,6 @@ std::string unansweredProblem(const RequestResult& result) {
   }
   return std::string(kArchiverHelperEnded);
 }
-
-// What becomes of a member the helper reports whole: it gets its name, or (a test) is discarded.
-enum class WholeMember { named, discarded };
 
 // One request to the helper for up to kMaxMembers members; adds what it printed.
 void extractBatch(const host::OpenedArchive& archive, const std::string& archiveName,
@@ -118,12 +122,15 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         const auto outcome = static_cast<Outcome>(event.value);
         std::string result(resultText(outcome));
         if (outcome == Outcome::ok) {
-          const std::optional<std::string> refusal = refusalOf(pending);
+          host::EntryStatus status;
+          const std::optional<std::string> refusal =
+              statWholeOutput(pending, whole, status) != 0 ? std::string(kWriteError)
+                                                           : refusalOf(pending, status);
           distrusted = distrusted || refusal.has_value();
           if (refusal) {
             result = *refusal;
           } else if (whole == WholeMember::named) {
-            result = keepWholeMember(pending, written);
+            result = keepWholeMember(pending, status, written);
           }
         }
         addLine(printed, memberLine(asked, archiveName, result));
