@@ -48,6 +48,11 @@ bool findArchiverHelperProgram(std::vector<std::string>& lookedAt);
 std::string testMembers(const std::string& archiveFileName,
                         const std::vector<MemberRequest>& members);
 
+// From now on `notice` is called when an extraction or test has waited a while (kLongWaitMs) for
+// the helper's answer, once per request, before it waits on; none: nothing is called.
+inline constexpr int kLongWaitMs = 100;
+void setLongWaitNotice(void (*notice)());
+
 // Ends the helper process and removes every output file that has a name of its own but is not
 // yet in place; safe in a signal handler, for a program that ends abruptly.
 void endArchiverNow();

@@ -30,6 +30,7 @@ constexpr std::uint8_t kAnswerKey = 'Y';
 int runProgram(pc::Machine& machine, pc::Host& host, const renamer::RunOptions& options) {
   pc::AnsweringHost answering(machine, host, kAnswerKey);
   pc::Attachment attachment(machine, options.yes ? answering : host);
+  renamer::sendLogWhenCommandsWait();
   int status = 0;
   try {
     if (options.dryRun) renamer::previewRun();

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ HelperState& state() {
 }
 
 std::atomic<pid_t> runningPid{-1};
+
+void (*longWaitNotice)() = nullptr;
 
 // Beside the running program in the build tree; under libexec once installed.
 std::vector<std::string> helperPlaces() {
@@ -132,9 +135,20 @@ RequestResult runHelperRequest(const protocol::Request& request, const std::vect
   if (!sent) return result(RequestEnd::noHelper);
 
   Deadline deadline(helper.limit, request.archiveSize, startNs);
+  // The first wait ends early once, for the notice of a long wait, when there is one to give.
+  std::int64_t noticeAtNs = longWaitNotice != nullptr ? startNs + kLongWaitMs * sys::kNsPerMs
+                                                      : std::numeric_limits<std::int64_t>::max();
   std::string message;
   int error = 0;
-  while ((error = helper.process->receive(message, deadline.atNs())) == 0) {
+  while (true) {
+    const std::int64_t untilNs = std::min(deadline.atNs(), noticeAtNs);
+    error = helper.process->receive(message, untilNs);
+    if (error == ETIMEDOUT && untilNs < deadline.atNs()) {
+      noticeAtNs = std::numeric_limits<std::int64_t>::max();
+      longWaitNotice();
+      continue;
+    }
+    if (error != 0) break;
     const auto events = protocol::decodeEvents(message.data(), message.size());
     if (!events) return result(RequestEnd::ended);
     for (const protocol::Event& event : *events) {
@@ -189,4 +203,8 @@ bool dos::findArchiverHelperProgram(std::vector<std::string>& lookedAt) {
     if (dos::host::isExecutable(place)) return true;
   }
   return false;
+}
+
+void dos::setLongWaitNotice(void (*notice)()) {
+  archiver::longWaitNotice = notice;
 }

@@ -75,6 +75,10 @@ std::optional<std::string> findHostName(std::string_view name) {
   return found.front().hostName;
 }
 
+void setLongCommandWaitNotice(void (*notice)()) {
+  setLongWaitNotice(notice);
+}
+
 void endCommandsNow() {
   endArchiverNow();
 }

@@ -31,6 +31,10 @@ bool findArchiverHelper(std::vector<std::string>& lookedAt);
 // for the lock's holder, which knows their makers gone.
 void removeLeftoverWorkFiles();
 
+// From now on `notice` is called when a command has waited a while (a tenth of a second) for the
+// archiver's helper, once in each wait, and the command waits on after it.
+void setLongCommandWaitNotice(void (*notice)());
+
 // Ends at once what commands left running: the archiver's helper process and its output files
 // not yet in place. Safe in a signal handler, for a program ending abruptly.
 void endCommandsNow();

@@ -46,8 +46,8 @@ class Host {
   // host that shows the screen has it there already and ignores this; a host without a screen
   // logs it.
   virtual void logLine(std::string_view text) { (void)text; }
-  // The program is about to wait for work of its own (a command, which may take long): a host
-  // that holds logged lines back sends them now.
+  // The program has waited a while for work of its own (a command that takes long): a host that
+  // holds logged lines back sends them now.
   virtual void sendLog() {}
 };
 

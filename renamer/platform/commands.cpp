@@ -13,9 +13,19 @@
 
 namespace renamer {
 
-void runCommand(std::string_view commandLine) {
-  // A log holds the command line before the command runs, however long it takes.
+namespace {
+
+void sendLogNow() {
   pc::host().sendLog();
+}
+
+}  // namespace
+
+void sendLogWhenCommandsWait() {
+  dos::setLongCommandWaitNotice(sendLogNow);
+}
+
+void runCommand(std::string_view commandLine) {
   const std::string output = dos::interpretCommand(commandLine);
   // The output's lines get the screen's own line ends, with its scrolling.
   std::string_view rest = output;

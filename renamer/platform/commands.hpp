@@ -10,6 +10,10 @@ namespace renamer {
 // onto the screen from the cursor on; its success or failure is not reported back.
 void runCommand(std::string_view commandLine);
 
+// From now on a command that waits long for the archiver has the host send the lines it holds
+// for its log, so that the log names the command at work however long it takes.
+void sendLogWhenCommandsWait();
+
 // Ends what a command left running (the archiver's helper, its unfinished files) at once, for a
 // program that a signal ends; safe in a signal handler.
 void endCommandsNow();

@@ -19,8 +19,12 @@ constexpr std::array<int, 5> kEndingSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,
 void (*abruptEndWork)() = nullptr;
 
 // The lines completed since the log was last sent: whole lines only, for the signal handler as
-// much as for the program, since the count grows only once a line is in.
+// much as for the program, since the count grows only once a line is in. Each send is a write,
+// which to a file costs as much as a small archive's rename, so lines wait until they fill the
+// room, or the first of them is kSendAfterNs old at the next line, or the program waits (for a
+// key, a delay, or a command that takes long), or the run ends.
 constexpr std::size_t kHeldBytes = 4096;  // PIPE_BUF: a pipe takes them in one piece
+constexpr std::int64_t kSendAfterNs = 100 * sys::kNsPerMs;
 char heldLines[kHeldBytes];
 std::atomic<std::size_t> heldBytes = 0;
 
@@ -104,8 +108,11 @@ class LineLogHost final : public Host {
       return;
     }
     const std::size_t bytes = heldBytes.load();
+    const std::int64_t nowNs = sys::monotonicNs();
+    if (bytes == 0) firstHeldNs_ = nowNs;
     std::memcpy(heldLines + bytes, line.data(), line.size());
     heldBytes.store(bytes + line.size());
+    if (nowNs - firstHeldNs_ >= kSendAfterNs) sendLog();
   }
   void sendLog() override {
     if (heldBytes.load() == 0) return;
@@ -131,6 +138,7 @@ class LineLogHost final : public Host {
   std::array<struct sigaction, kEndingSignals.size()> previous_{};
   sigset_t endingSignals_{};
   std::int64_t startNs_ = 0;
+  std::int64_t firstHeldNs_ = 0;  // when the first line held now came
 };
 
 }  // namespace

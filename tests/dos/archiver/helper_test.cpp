@@ -234,8 +234,14 @@ std::string slowArchive(int emptyMembers) {
   return archive + storedMemberArchive("FILE_ID.DIZ", 5, crc16("HELLO"), "HELLO");
 }
 
+int longWaitNotices = 0;
+void countLongWait() {
+  ++longWaitNotices;
+}
+
 // The first test reads the archive to its end with the base time it outlasts, as the second
-// shows: there the bound is the base time alone, and the archive is stopped.
+// shows: there the bound is the base time alone, and the archive is stopped. Either way the
+// long wait is noticed once, and changes nothing else.
 class SlowArchive : public HelperTest {
  protected:
   // About 10 MiB: well over a second to read, in many reports of progress.
@@ -245,6 +251,12 @@ class SlowArchive : public HelperTest {
   void SetUp() override {
     HelperTest::SetUp();
     writeFile("SLOW.LZH", slowArchive(kEmptyMembers));
+    longWaitNotices = 0;
+    dos::setLongWaitNotice(countLongWait);
+  }
+  void TearDown() override {
+    dos::setLongWaitNotice(nullptr);
+    HelperTest::TearDown();
   }
 };
 
@@ -252,12 +264,17 @@ TEST_F(SlowArchive, IsReadToItsEndWhileTheHelperReportsProgress) {
   dos::archiver::setTimeLimitForTesting(kBaseMs, 1'000);
   EXPECT_EQ(extract("SLOW.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from SLOW.LZH ... OK\r\n");
   EXPECT_EQ(readFile("FILE_ID.DIZ"), "HELLO");
+  EXPECT_EQ(longWaitNotices, 1);
+  // A quick archive is not a long wait.
+  EXPECT_EQ(extract("GOOD.LZH", "FILE_ID.DIZ"), "Extracting FILE_ID.DIZ from GOOD.LZH ... OK\r\n");
+  EXPECT_EQ(longWaitNotices, 1);
 }
 
 TEST_F(SlowArchive, IsStoppedAtTheBoundItsSizeSetsHoweverOftenTheHelperReports) {
   dos::archiver::setTimeLimitForTesting(kBaseMs, 0);  // the bound is the base time alone
   EXPECT_EQ(extract("SLOW.LZH", "FILE_ID.DIZ"), "SLOW.LZH: extraction stopped after 1 s\r\n");
   EXPECT_EQ(entryNames(), (Names{"GOOD.LZH", "SLOW.LZH"}));
+  EXPECT_EQ(longWaitNotices, 1);
   expectNextArchiveServed(-1);
 }
 

@@ -328,30 +328,34 @@ TEST_F(PlainRun, SignalEndsTheRunWithItsStatusAndLeavesNoHiddenFile) {
   }
 }
 
-// The lines completed while the run goes on are sent together, but always before a command
-// runs: a run held still inside a command (here just before the third archive's rename names its
-// description) has its command line in the log already, and a signal then leaves the log whole.
-TEST_F(PlainRun, TheLogHoldsEachCommandLineBeforeTheCommandRuns) {
+// The lines completed while the run goes on are sent together, and whenever the run waits long:
+// a run held waiting for the archiver (its helper stopped before the third archive's request)
+// has that archive's command line in the log meanwhile, and a signal then leaves the log whole.
+TEST_F(PlainRun, TheLogHoldsTheCommandLineOfACommandThatWaitsLong) {
   for (int number = 0; number < 5; ++number) {
     fs::copy_file(lzhFixture("lh5-l1.lzh"), archives_ / ("A" + std::to_string(number) + ".lzh"));
   }
   const fs::path log = root_ / "log";
-  const pid_t pid = startLogged(archives_, log,
-                                {"LD_PRELOAD=" STALL_PRELOAD_PATH,
-                                 "ASAN_OPTIONS=verify_asan_link_order=0", "STALL_LINK_TO=A2.DIZ"});
+  const pid_t pid =
+      startLogged(archives_, log,
+                  {"LD_PRELOAD=" STALL_PRELOAD_PATH, "ASAN_OPTIONS=verify_asan_link_order=0",
+                   "STALL_HELPER_AT_REQUEST=3"});
   ASSERT_GT(pid, 0);
 
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
-  ASSERT_TRUE(WIFSTOPPED(status)) << "ended before the rename";
-  const std::string held = test_support::readFile(log);
+  const std::string waiting = "lha x A2 FILE_ID.DIZ\n";
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  std::string held = test_support::readFile(log);
+  while (!held.ends_with(waiting) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(5ms);
+    held = test_support::readFile(log);
+  }
   EXPECT_TRUE(
-      held.ends_with("Extracting FILE_ID.DIZ from A2.lzh ... OK\n"
-                     "Renaming: FILE_ID.DIZ to A2.DIZ\n"
-                     "REN FILE_ID.DIZ A2.DIZ\n"))
+      held.ends_with("Renaming: FILE_ID.DIZ to A1.DIZ\n"
+                     "REN FILE_ID.DIZ A1.DIZ\n" +
+                     waiting))
       << held;
   kill(pid, SIGTERM);
-  kill(pid, SIGCONT);
+  int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
