@@ -40,9 +40,6 @@ bool graphic() {
   return pc::machine().mode() == pc::VideoMode::graphic;
 }
 
-int cursorColumn() {
-  return graphic() ? pc::machine().graphic.cursorColumn() : pc::machine().text.cursorColumn();
-}
 int cursorRow() {
   return graphic() ? pc::machine().graphic.cursorRow() : pc::machine().text.cursorRow();
 }
@@ -80,20 +77,33 @@ void lineEnd() {
   setCursor(1, kLastScrollingRow);
 }
 
+// Writes at the cursor of `screen`, the text or the graphic one, and moves the cursor on.
+template <typename Screen, typename Write>
+void writeAtCursor(Screen& screen, const Write& write) {
+  const int column = screen.cursorColumn();
+  const int row = screen.cursorRow();
+  write(column, row);
+  if (column == Screen::kColumns) {
+    pendingWrap = true;
+  } else {
+    screen.setCursor(column + 1, row);
+  }
+}
+
 void writeCharacter(std::uint8_t character) {
   if (pendingWrap) lineEnd();
   pc::Machine& machine = pc::machine();
-  if (graphic()) {
-    machine.graphic.paintCharacter(cursorColumn(), cursorRow(), character,
-                                   machine.graphic.textAttribute, pc::builtinFont8x14());
+  if (machine.mode() == pc::VideoMode::graphic) {
+    pc::GraphicScreen& screen = machine.graphic;
+    writeAtCursor(screen, [&](int column, int row) {
+      screen.paintCharacter(column, row, character, screen.textAttribute, pc::builtinFont8x14());
+    });
   } else {
-    machine.text.put(cursorColumn(), cursorRow(), {character, machine.text.currentAttribute});
+    pc::TextScreen& screen = machine.text;
+    writeAtCursor(screen, [&](int column, int row) {
+      screen.put(column, row, {character, screen.currentAttribute});
+    });
     pendingLogText += static_cast<char>(character);
-  }
-  if (cursorColumn() == pc::TextScreen::kColumns) {
-    pendingWrap = true;
-  } else {
-    setCursor(cursorColumn() + 1, cursorRow());
   }
 }
 
