@@ -123,9 +123,9 @@ void extractBatch(const host::OpenedArchive& archive, const std::string& archive
         std::string result(resultText(outcome));
         if (outcome == Outcome::ok) {
           host::EntryStatus status;
-          const std::optional<std::string> refusal =
-              statWholeOutput(pending, whole, status) != 0 ? std::string(kWriteError)
-                                                           : refusalOf(pending, status);
+          const std::optional<std::string> refusal = statWholeOutput(pending, whole, status) != 0
+                                                         ? std::string(kWriteError)
+                                                         : refusalOf(pending, status);
           distrusted = distrusted || refusal.has_value();
           if (refusal) {
             result = *refusal;
