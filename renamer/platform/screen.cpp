@@ -93,7 +93,7 @@ void writeAtCursor(Screen& screen, const Write& write) {
 void writeCharacter(std::uint8_t character) {
   if (pendingWrap) lineEnd();
   pc::Machine& machine = pc::machine();
-  if (machine.mode() == pc::VideoMode::graphic) {
+  if (graphic()) {
     pc::GraphicScreen& screen = machine.graphic;
     writeAtCursor(screen, [&](int column, int row) {
       screen.paintCharacter(column, row, character, screen.textAttribute, pc::builtinFont8x14());
